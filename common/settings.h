@@ -1,0 +1,54 @@
+#pragma once
+// The settings the whole run shares: the program's own constants, the switches, and what the
+// board's files say.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view program_version = "1.00";
+// The host the program was built for, as the help screen names it.
+extern const std::string_view build_tag;
+// The help screen's build line: "Sep 02 1994" and the toolchain that built the program.
+extern const std::string_view build_date;
+extern const std::string_view build_toolchain;
+
+// "Jan" to "Dec" for months 1 to 12 (index 0 is January).
+extern const std::array<std::string_view, 12> month_names;
+
+inline constexpr int default_max_downloads = 40;
+
+// The switches of one run; fixed once the command line has been read.
+struct run_options {
+  std::int16_t trim_days = 0;
+  std::int16_t color_template = 1;
+  std::int32_t list_security = 65535;
+  std::int16_t max_downloads = default_max_downloads;
+  bool out_given = false;
+  bool no_ansi = false;
+  bool no_ascii = false;
+  bool no_avatar = false;
+  bool log_enabled = false;
+  bool no_more = false;
+  bool trim_requested = false;
+  bool full_descriptions = true;
+  bool enter_prompt = true;
+  std::string out_path;       // ends in a backslash once the data paths are built
+  std::string language_file;  // system_path + "ENGLISH.RAL" unless LANG= names another
+};
+
+// What CONFIG.RA and the language file say, and the directories derived from them. Texts are
+// code page 437 bytes, as the board stores them.
+struct board_settings {
+  std::uint16_t config_version = 0;  // high byte major, low byte minor
+  std::string board_name;
+  std::uint16_t prompt_color = 0;    // only its low byte is used
+  std::string file_base_path;
+  std::string header_path;
+  std::string description_path;
+  std::string header_search_pattern;
+  std::string language_prompt;
+};
+
+// Appends a backslash unless the text already ends in one (an empty text becomes "\").
+void complete_directory(std::string& directory);

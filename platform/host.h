@@ -1,0 +1,113 @@
+#pragma once
+// What a run may use of the machine it runs on. Paths are the program's own texts
+// ("C:\RA\FILES.RA"); each host maps them onto its files.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A file opened for reading. Positions count raw bytes from the start of the file.
+struct input_file {
+  virtual ~input_file() = default;
+  // Reads up to `size` bytes at the current position and returns how many it read: fewer only at
+  // the end of the file or when the read failed, which `failed` then tells.
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  // Moves to `offset`; false when the host refuses.
+  virtual bool seek(std::uint64_t offset) = 0;
+  // True once a read has failed (as opposed to meeting the end of the file).
+  virtual bool failed() const = 0;
+};
+
+// A file opened for writing. Nothing written is known to be on disk until `close` says so.
+struct output_file {
+  virtual ~output_file() = default;
+  // Writes every byte or reports failure.
+  virtual bool write(std::string_view bytes) = 0;
+  // Flushes and closes; false when anything written did not reach the file.
+  virtual bool close() = 0;
+};
+
+enum class create_mode {
+  replace,    // create, or empty an existing file
+  exclusive,  // create a new file; fails when anything (a file, a link) has that name already
+};
+
+struct host_files {
+  virtual ~host_files() = default;
+  // Opens an existing file for reading, sharing it with the board; null when it cannot be opened.
+  virtual std::unique_ptr<input_file> open_read(std::string_view path) = 0;
+  virtual std::unique_ptr<output_file> create(std::string_view path, create_mode mode) = 0;
+  // Opens for appending, creating the file when it is missing.
+  virtual std::unique_ptr<output_file> open_append(std::string_view path) = 0;
+  // The names (without directory) of the entries that match a pattern such as "C:\RA\HDR\*.HDR",
+  // directories included, in ascending order of their names with a-z folded to A-Z.
+  virtual std::vector<std::string> find_files(std::string_view pattern) = 0;
+  virtual bool directory_exists(std::string_view path) = 0;
+  // Puts `from` in the place of `to` in one step, replacing what stood there.
+  virtual bool rename_file(std::string_view from, std::string_view to) = 0;
+  virtual bool delete_file(std::string_view path) = 0;
+};
+
+struct host_console {
+  virtual ~host_console() = default;
+  virtual void clear_window() = 0;
+  // Text rows of the window.
+  virtual int rows() = 0;
+  // One of the 16 colours of the PC text palette, for the text that follows.
+  virtual void set_color(int color) = 0;
+  // Code page 437 text at the cursor; CR, LF, backspace and BEL act on the cursor, every other
+  // byte is shown as its glyph.
+  virtual void write(std::string_view text) = 0;
+  virtual void clear_to_end_of_row() = 0;
+  virtual bool key_waiting() = 0;
+  // The next key, without echo.
+  virtual int read_key() = 0;
+  // True when a caller of `read_key` can be answered: there is a keyboard and someone sees the screen.
+  virtual bool can_wait_for_key() = 0;
+  // Direct video: text may be held back until a line end or a wait; without it every write is
+  // passed on at once, so a program watching the console sees each one.
+  virtual void set_direct_video(bool direct) = 0;
+  // Bytes for the process's standard output stream, past the console window.
+  virtual void write_standard_output(std::string_view bytes) = 0;
+};
+
+struct date_time {
+  int year = 1994, month = 9, day = 2;
+  int weekday = 5;  // 0 = Sunday
+  int hour = 0, minute = 0, second = 0;
+};
+
+struct host_clock {
+  virtual ~host_clock() = default;
+  virtual date_time now() = 0;
+  virtual void wait_seconds(int seconds) = 0;
+};
+
+struct dos_version { std::uint8_t major = 0, minor = 0; };
+struct windows_answer { std::uint8_t al = 0, ah = 0; };
+
+// The environment and the answers of the system services the program asks about its host.
+struct host_environment {
+  virtual ~host_environment() = default;
+  // A variable's value; nothing when it is not set (an empty value is set).
+  virtual std::optional<std::string> get(std::string_view name) = 0;
+  virtual dos_version dos_version_query() = 0;
+  // DESQview's installation check: its version, or nothing when it is absent.
+  virtual std::optional<dos_version> desqview_check() = 0;
+  // The real/standard-mode check: the AX it answers (0: Windows 3.0 in one of those modes).
+  virtual std::uint16_t windows_standard_check() = 0;
+  virtual windows_answer windows_enhanced_check() = 0;
+  virtual void desqview_time_release() = 0;
+  virtual void windows_time_release() = 0;
+};
+
+// What a run may use of the machine: four references, cheap to pass by value.
+struct host {
+  host_files& files;
+  host_console& console;
+  host_clock& clock;
+  host_environment& environment;
+};

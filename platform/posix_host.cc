@@ -1,0 +1,339 @@
+#include "platform/posix_host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "platform/cp437.h"
+#include "platform/dos_path.h"
+#include "platform/line_console.h"
+
+namespace {
+
+std::optional<std::string> drive_root(char drive) {
+  const std::string name = std::string("HITBO_DRIVE_") + drive;
+  const char* value = std::getenv(name.c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+bool entry_exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string join(const std::string& base, const std::string& name) {
+  if (base.empty()) return name;
+  if (base.back() == '/') return base + name;
+  return base + "/" + name;
+}
+
+// The entry of `directory` whose name equals `name` after folding a-z, the first in folded order.
+std::optional<std::string> folded_entry(const std::string& directory, const std::string& name) {
+  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (!listing) return std::nullopt;
+  std::optional<std::string> match;
+  while (const dirent* found = ::readdir(listing)) {
+    const std::string candidate = found->d_name;
+    if (equal_folded(candidate, name) && (!match || less_folded(candidate, *match))) match = candidate;
+  }
+  ::closedir(listing);
+  return match;
+}
+
+// The host path for a path text: each component under its exact name when that exists, otherwise
+// under the name that matches it without regard to case, otherwise as the program spells it.
+std::optional<std::string> resolve(std::string_view path) {
+  std::optional<host_path> mapped = map_dos_path(path, drive_root);
+  if (!mapped) return std::nullopt;
+  std::string current = mapped->base;
+  for (const std::string& component : mapped->components) {
+    std::string next = join(current, component);
+    if (component != "." && component != ".." && !entry_exists(next)) {
+      if (std::optional<std::string> found = folded_entry(current, component)) next = join(current, *found);
+    }
+    current = std::move(next);
+  }
+  if (current.empty()) current = ".";
+  return current;
+}
+
+class posix_input : public input_file {
+ public:
+  explicit posix_input(int fd) : fd_(fd) {}
+  ~posix_input() override { ::close(fd_); }
+  std::size_t read(char* buffer, std::size_t size) override {
+    std::size_t total = 0;
+    while (total < size) {
+      const ssize_t got = ::read(fd_, buffer + total, size - total);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) failed_ = true;
+      if (got <= 0) break;
+      total += static_cast<std::size_t>(got);
+    }
+    return total;
+  }
+  bool seek(std::uint64_t offset) override {
+    if (offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+  }
+  bool failed() const override { return failed_; }
+
+ private:
+  int fd_;
+  bool failed_ = false;
+};
+
+class posix_output : public output_file {
+ public:
+  explicit posix_output(int fd) : fd_(fd) {}
+  ~posix_output() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        failed_ = true;
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+  }
+  bool close() override {
+    if (fd_ < 0) return false;
+    const bool synced = ::fsync(fd_) == 0 || errno == EINVAL;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    return synced && closed && !failed_;
+  }
+
+ private:
+  int fd_;
+  bool failed_ = false;
+};
+
+std::unique_ptr<output_file> open_output(std::string_view path, int flags) {
+  const std::optional<std::string> host_name = resolve(path);
+  if (!host_name) return nullptr;
+  const int fd = ::open(host_name->c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<posix_output>(fd);
+}
+
+}  // namespace
+
+std::unique_ptr<input_file> posix_files::open_read(std::string_view path) {
+  const std::optional<std::string> host_name = resolve(path);
+  if (!host_name) return nullptr;
+  const int fd = ::open(host_name->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<posix_input>(fd);
+}
+
+std::unique_ptr<output_file> posix_files::create(std::string_view path, create_mode mode) {
+  if (mode == create_mode::exclusive) return open_output(path, O_CREAT | O_EXCL | O_NOFOLLOW);
+  return open_output(path, O_CREAT | O_TRUNC);
+}
+
+std::unique_ptr<output_file> posix_files::open_append(std::string_view path) {
+  return open_output(path, O_CREAT | O_APPEND);
+}
+
+std::vector<std::string> posix_files::find_files(std::string_view pattern) {
+  const auto [directory, wildcard] = split_directory(pattern);
+  std::vector<std::string> names;
+  const std::optional<std::string> host_directory = directory.empty() ? std::optional<std::string>(".") : resolve(directory);
+  if (!host_directory) return names;
+  DIR* listing = ::opendir(host_directory->c_str());
+  if (!listing) return names;
+  while (const dirent* found = ::readdir(listing)) {
+    const std::string_view name = found->d_name;
+    if (name == "." || name == "..") continue;
+    if (wildcard_match(wildcard, name)) names.emplace_back(name);
+  }
+  ::closedir(listing);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return less_folded(a, b); });
+  return names;
+}
+
+bool posix_files::directory_exists(std::string_view path) {
+  const std::optional<std::string> host_name = resolve(path);
+  struct stat info;
+  return host_name && ::stat(host_name->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool posix_files::rename_file(std::string_view from, std::string_view to) {
+  const std::optional<std::string> source = resolve(from), target = resolve(to);
+  return source && target && ::rename(source->c_str(), target->c_str()) == 0;
+}
+
+bool posix_files::delete_file(std::string_view path) {
+  const std::optional<std::string> host_name = resolve(path);
+  return host_name && ::unlink(host_name->c_str()) == 0;
+}
+
+struct posix_console::state {
+  bool terminal = false;
+  bool utf8 = false;
+  std::string pending;
+  line_console lines;
+  bool raw_keyboard = false;
+  termios saved{};
+};
+
+posix_console::posix_console() : state_(std::make_unique<state>()) {
+  state_->terminal = ::isatty(STDOUT_FILENO) == 1;
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = ::nl_langinfo(CODESET);
+  state_->utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+posix_console::~posix_console() {
+  if (state_->terminal) {
+    state_->pending += "\x1b[0m";
+  } else {
+    state_->pending += state_->lines.finish();
+  }
+  flush();
+  if (state_->raw_keyboard) ::tcsetattr(STDIN_FILENO, TCSANOW, &state_->saved);
+}
+
+void posix_console::flush() {
+  std::string_view rest = state_->pending;
+  while (!rest.empty()) {
+    const ssize_t put = ::write(STDOUT_FILENO, rest.data(), rest.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    rest.remove_prefix(static_cast<std::size_t>(put));
+  }
+  state_->pending.clear();
+}
+
+void posix_console::clear_window() {
+  if (state_->terminal) state_->pending += "\x1b[H\x1b[2J";
+  if (!direct_video_) flush();
+}
+
+int posix_console::rows() {
+  winsize size{};
+  if (state_->terminal && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
+  return 25;
+}
+
+void posix_console::set_color(int color) {
+  if (!state_->terminal) return;
+  // Bits 0 to 2 of a PC colour are blue, green and red; SGR numbers them the other way round.
+  const int rgb = color & 7;
+  const int sgr = ((rgb & 1) << 2) | (rgb & 2) | ((rgb & 4) >> 2);
+  state_->pending += "\x1b[" + std::to_string(((color & 8) ? 90 : 30) + sgr) + "m";
+}
+
+void posix_console::write(std::string_view text) {
+  std::string shown;
+  const std::string_view source = state_->terminal ? text : std::string_view{};
+  std::string finished;
+  if (!state_->terminal) finished = state_->lines.write(text);
+  const std::string_view bytes = state_->terminal ? source : std::string_view(finished);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r' || c == '\n' || c == '\b' || (c == '\a' && state_->terminal)) {
+      shown += c;
+    } else if (state_->utf8) {
+      append_utf8(shown, cp437_glyph(byte));
+    } else {
+      shown += cp437_ascii(byte);
+    }
+  }
+  state_->pending += shown;
+  if (!direct_video_ || state_->pending.find('\n') != std::string::npos) flush();
+}
+
+void posix_console::clear_to_end_of_row() {
+  if (state_->terminal) {
+    state_->pending += "\x1b[K";
+  } else {
+    state_->lines.clear_to_end_of_row();
+  }
+  if (!direct_video_) flush();
+}
+
+bool posix_console::can_wait_for_key() { return ::isatty(STDIN_FILENO) == 1 && state_->terminal; }
+
+bool posix_console::key_waiting() {
+  flush();
+  if (!state_->raw_keyboard && ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &state_->saved) == 0) {
+    termios raw = state_->saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    state_->raw_keyboard = ::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+  }
+  // The host itself waits a little here, so a polling loop does not keep a processor busy.
+  pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&keyboard, 1, 50) > 0;
+}
+
+int posix_console::read_key() {
+  unsigned char key = 0;
+  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+  }
+  if (state_->raw_keyboard) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &state_->saved);
+    state_->raw_keyboard = false;
+  }
+  return key;
+}
+
+void posix_console::write_standard_output(std::string_view bytes) {
+  flush();
+  state_->pending = bytes;
+  flush();
+}
+
+date_time posix_clock::now() {
+  const std::time_t seconds = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  return date_time{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+void posix_clock::wait_seconds(int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); }
+
+std::optional<std::string> posix_environment::get(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+// There is no DOS under the program here, and neither DESQview nor Windows: the queries get the
+// answers of their absence, and DOS reports the version 0.00.
+dos_version posix_environment::dos_version_query() { return dos_version{0, 0}; }
+std::optional<dos_version> posix_environment::desqview_check() { return std::nullopt; }
+std::uint16_t posix_environment::windows_standard_check() { return 0x4680; }
+windows_answer posix_environment::windows_enhanced_check() { return windows_answer{0, 0}; }
+void posix_environment::desqview_time_release() { ::sched_yield(); }
+void posix_environment::windows_time_release() { ::sched_yield(); }

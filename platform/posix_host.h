@@ -1,0 +1,64 @@
+#pragma once
+// The real host on POSIX systems: the files of the host disk, the terminal (or whatever standard
+// output is), the system clock and the process environment.
+#include <memory>
+
+#include "platform/host.h"
+
+class posix_files : public host_files {
+ public:
+  std::unique_ptr<input_file> open_read(std::string_view path) override;
+  std::unique_ptr<output_file> create(std::string_view path, create_mode mode) override;
+  std::unique_ptr<output_file> open_append(std::string_view path) override;
+  std::vector<std::string> find_files(std::string_view pattern) override;
+  bool directory_exists(std::string_view path) override;
+  bool rename_file(std::string_view from, std::string_view to) override;
+  bool delete_file(std::string_view path) override;
+};
+
+class posix_console : public host_console {
+ public:
+  posix_console();
+  ~posix_console() override;
+  void clear_window() override;
+  int rows() override;
+  void set_color(int color) override;
+  void write(std::string_view text) override;
+  void clear_to_end_of_row() override;
+  bool key_waiting() override;
+  int read_key() override;
+  bool can_wait_for_key() override;
+  void set_direct_video(bool direct) override { direct_video_ = direct; }
+  void write_standard_output(std::string_view bytes) override;
+
+ private:
+  struct state;
+  void flush();
+  std::unique_ptr<state> state_;
+  bool direct_video_ = true;
+};
+
+class posix_clock : public host_clock {
+ public:
+  date_time now() override;
+  void wait_seconds(int seconds) override;
+};
+
+class posix_environment : public host_environment {
+ public:
+  std::optional<std::string> get(std::string_view name) override;
+  dos_version dos_version_query() override;
+  std::optional<dos_version> desqview_check() override;
+  std::uint16_t windows_standard_check() override;
+  windows_answer windows_enhanced_check() override;
+  void desqview_time_release() override;
+  void windows_time_release() override;
+};
+
+struct posix_host {
+  posix_files files;
+  posix_console console;
+  posix_clock clock;
+  posix_environment environment;
+  operator host() { return host{files, console, clock, environment}; }
+};

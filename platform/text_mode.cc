@@ -1,0 +1,41 @@
+#include "platform/text_mode.h"
+
+int text_reader::raw() {
+  if (next_ == filled_) {
+    if (ended_) return -1;
+    filled_ = file_.read(buffer_, sizeof buffer_);
+    next_ = 0;
+    if (filled_ == 0) {
+      ended_ = true;
+      return -1;
+    }
+  }
+  return static_cast<unsigned char>(buffer_[next_++]);
+}
+
+int text_reader::get() {
+  int c = raw();
+  if (c == '\r') c = raw();
+  if (c == 0x1A) {
+    ended_ = true;
+    next_ = filled_;
+    return -1;
+  }
+  return c;
+}
+
+bool text_reader::seek(std::uint64_t offset) {
+  filled_ = next_ = 0;
+  ended_ = !file_.seek(offset);
+  return !ended_;
+}
+
+std::string to_text_mode(std::string_view text) {
+  std::string stored;
+  stored.reserve(text.size() + text.size() / 32);
+  for (const char c : text) {
+    if (c == '\n') stored += '\r';
+    stored += c;
+  }
+  return stored;
+}

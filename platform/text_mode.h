@@ -1,0 +1,29 @@
+#pragma once
+// DOS text mode over a raw file: what a text-mode stream makes of the bytes in both directions.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+// Reads a file as a DOS text stream: a CR is dropped and the byte after it taken in its place,
+// and a 0x1A byte ends the file. Positions given to `seek` count raw bytes.
+class text_reader {
+ public:
+  explicit text_reader(input_file& file) : file_(file) {}
+  // The next byte (0 to 255), or -1 at the end of the file.
+  int get();
+  // Moves to a raw offset; false when the host refuses, and the reader then stands at the end.
+  bool seek(std::uint64_t offset);
+  bool failed() const { return file_.failed(); }
+
+ private:
+  int raw();
+  input_file& file_;
+  char buffer_[4096];
+  std::size_t filled_ = 0, next_ = 0;
+  bool ended_ = false;
+};
+
+// The bytes a text-mode stream stores for `text`: every LF becomes CR LF, nothing else changes.
+std::string to_text_mode(std::string_view text);

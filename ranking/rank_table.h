@@ -1,0 +1,33 @@
+#pragma once
+// The table of the most downloaded files: at most `rank_capacity` entries, each a whole header
+// record and its description.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "radata/board_records.h"
+
+inline constexpr int rank_capacity = 40;
+inline constexpr std::size_t description_size = 1000;  // a text of at most 999 characters and its zero
+
+struct rank_table {
+  std::array<header_record, rank_capacity> headers{};
+  std::array<std::array<char, description_size>, rank_capacity> descriptions{};
+  int count = 0;  // entries 0 to count - 1 are in use
+};
+
+// The description of an entry, up to its zero byte.
+inline std::string_view entry_description(const rank_table& table, int index) {
+  const std::string_view all(table.descriptions[index].data(), description_size);
+  return all.substr(0, all.find('\0'));
+}
+
+// Negative when file A ranks above file B, positive when below, 0 when the two are equal.
+int rank_order(std::string_view name_a, std::uint16_t downloads_a, std::string_view name_b,
+               std::uint16_t downloads_b);
+// Offers a record to a table that may hold `max_downloads` entries (1 to 40); answers the index
+// of the entry that now holds it, whose description the caller then reads, or nothing.
+std::optional<int> offer_record(rank_table& table, int max_downloads, const header_record& incoming_record);
+// Puts the entries in rank order; each description moves with its header.
+void sort_rank_table(rank_table& table);

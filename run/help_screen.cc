@@ -1,0 +1,63 @@
+#include "run/help_screen.h"
+
+#include <string>
+
+#include "common/console_lines.h"
+#include "common/settings.h"
+#include "common/text_format.h"
+#include "run/multitasker.h"
+#include "run/run_context.h"
+
+namespace {
+
+constexpr int light_grey = 7, light_cyan = 11, light_magenta = 13;
+
+struct switch_row {
+  const char* name;  // a cell of 19 characters
+  const char* description;
+};
+
+constexpr switch_row rows_before_pause[] = {
+    {"  OUT=<directory>  ", "Drive & directory to output files to.\r\n"},
+    {"  MAX=<D/Ls>       ", nullptr},  // the default is filled in
+    {"  SEC=<list sec>   ", "Only areas with this list security or lower. (default=65535)\r\n"},
+    {"  LANG=<file.ext>  ", "Reads an alternate language file. (default=ENGLISH.RAL)\r\n"},
+    {"  COLOR=<template> ", "Sets the color template.\r\n"},
+    {"  TRIM=<num days>  ", "Trims the log file back <num days>.\r\n"},
+    {"  NOFULLDESC       ", "Truncates the description to one line only.\r\n"},
+    {"  NOENTER          ", "Skips \"Press (Enter) to continue...\" prompt at end of file.\r\n"},
+};
+
+constexpr switch_row rows_after_pause[] = {
+    {"  NOASCII          ", "Skips the Ascii file.\r\n"},
+    {"  NOANSI           ", "Skips the Ansi file.\r\n"},
+    {"  NOAVT            ", "Skips the Avatar file.\r\n"},
+    {"  NOMORE           ", "Skips the \"Continue?\" or \"More? (Y/n/=)\" prompt.\r\n"},
+    {"  LOG              ", "Outputs to HITBO.LOG in your system directory.\r\n"},
+};
+
+void show_row(host_console& console, const switch_row& row) {
+  show(console, white, row.name);
+  show(console, light_grey,
+       row.description ? std::string(row.description)
+                       : format_text("Maximum number of downloads to list. (default=%d)\r\n", default_max_downloads));
+}
+
+}  // namespace
+
+void show_help_screen(run_context& run) {
+  host_console& console = run.machine.console;
+  show(console, light_magenta,
+       "Internal revision: HITBO " + std::string(program_version) + " (" + std::string(build_tag) + ")\r\n");
+  show_bullet(console);
+  show(console, light_magenta,
+       "Compiled " + std::string(build_date) + " using " + std::string(build_toolchain) + "\r\n\n");
+  show_bullet(console);
+  show(console, light_cyan, "Valid switches are:\r\n");
+  for (const switch_row& row : rows_before_pause) show_row(console, row);
+  if (run.screen_height < 43 && console.can_wait_for_key()) {
+    console.set_color(light_grey);
+    wait_for_key(run, "- More -");
+  }
+  for (const switch_row& row : rows_after_pause) show_row(console, row);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Everything one run holds, from start to exit.
+#include <string>
+
+#include "bulletin/bulletin_colors.h"
+#include "common/settings.h"
+#include "log/activity_log.h"
+#include "platform/host.h"
+#include "radata/file_scan.h"
+#include "ranking/rank_table.h"
+#include "run/multitasker.h"
+
+struct run_context {
+  explicit run_context(host machine_host) : machine(machine_host) {}
+  host machine;
+  run_options options;
+  board_settings board;
+  std::string system_path;   // RA with its backslash
+  std::string working_path;  // the file about to be opened
+  int screen_height = 25;
+  multitasker_state multitasker;
+  log_stream log;
+  file_scan_state scan;
+  rank_table table;
+  bulletin_colors colors;
+};
