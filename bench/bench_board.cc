@@ -1,0 +1,214 @@
+#include "bench/bench_board.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "testing/area_file_writer.h"
+#include "testing/board_builder.h"
+
+namespace {
+
+// Bump when the generated content changes, so that boards left from an older generator are redone.
+constexpr int generator_version = 1;
+
+// splitmix64: the same numbers on every machine and library, unlike the standard distributions.
+class bench_random {
+ public:
+  explicit bench_random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // Uniform in [low, high].
+  int between(int low, int high) { return low + static_cast<int>(next() % static_cast<std::uint64_t>(high - low + 1)); }
+  double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
+  bool chance(double p) { return unit() < p; }
+
+ private:
+  std::uint64_t state_;
+};
+
+const char* const name_stems[] = {"PKZ", "ARJ", "LHA", "DOOM", "QUAKE", "WOLF", "VGA", "SVGA", "MOD", "GIF",
+                                  "FONT", "BBS", "RA", "QWK", "FD", "TSR", "DISK", "UTIL", "EDIT", "CALC",
+                                  "TETRIS", "CHESS", "MUSIC", "SB", "GUS", "WIN", "OS2", "DV", "CDROM", "NET",
+                                  "MODEM", "TERM", "TELIX", "ZMODEM", "X", "Q"};
+
+struct weighted_extension {
+  const char* text;  // with its dot; "" for a name without extension
+  int weight;
+};
+const weighted_extension extensions[] = {{".ZIP", 40}, {".ARJ", 15}, {".LZH", 8}, {".EXE", 8}, {".RAR", 5},
+                                         {".TXT", 6},  {".GIF", 5},  {".JPG", 3}, {".MOD", 3}, {".ZOO", 2},
+                                         {".DOC", 2},  {"", 3}};
+
+const char* const words[] = {
+    "the", "best", "shareware", "utility", "for", "DOS", "Windows", "OS/2", "games", "archive", "version",
+    "registered", "new", "release", "fast", "small", "editor", "viewer", "graphics", "sound", "Blaster",
+    "support", "with", "source", "code", "docs", "included", "BBS", "door", "RemoteAccess", "FidoNet",
+    "mailer", "tosser", "offline", "reader", "QWK", "modem", "terminal", "ZMODEM", "protocol", "fonts",
+    "collection", "images", "CD-ROM", "pack", "of", "and", "1.0", "2.1", "v3.5", "(c)", "1994", "freeware",
+    "386", "VGA", "SVGA", "memory", "manager", "disk", "cache", "backup", "tool", "compression", "virus",
+    "scanner", "update", "patch", "bug", "fixes", "adventure", "arcade", "puzzle", "strategy", "simulation",
+    "demo", "music", "MOD", "player", "tracker", "-", "a", "in", "to", "all", "by", "from", "full", "color"};
+
+const char* const topics[] = {"Archivers", "Games", "Graphics", "Sound & Music", "BBS Utilities", "Fido Mail",
+                              "Programming", "Windows 3.1", "OS/2", "Disk Utilities", "Text Files", "Hamradio",
+                              "Education", "Business", "Fonts", "Virus Scanners"};
+
+std::string file_name(bench_random& random) {
+  std::string base = name_stems[random.next() % std::size(name_stems)];
+  const std::size_t length = static_cast<std::size_t>(random.between(3, 8));
+  if (base.size() > length) base.resize(length);
+  while (base.size() < length) {
+    base += random.chance(0.6) ? static_cast<char>('0' + random.between(0, 9))
+                               : static_cast<char>('A' + random.between(0, 25));
+  }
+  if (random.chance(0.01)) base[0] = '_';
+  int total = 0;
+  for (const weighted_extension& e : extensions) total += e.weight;
+  int pick = random.between(1, total);
+  const char* extension = "";
+  for (const weighted_extension& e : extensions) {
+    if ((pick -= e.weight) <= 0) {
+      extension = e.text;
+      break;
+    }
+  }
+  std::string name = base + extension;
+  // Files copied from other systems keep their lower-case names.
+  if (random.chance(0.03)) {
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return name;
+}
+
+// A third of the files were never downloaded; the rest spread evenly over the orders of magnitude
+// up to a few thousand, with a rare hit above that (the signed 16-bit range included).
+std::uint16_t download_count(bench_random& random) {
+  if (random.chance(0.35)) return 0;
+  if (random.chance(0.001)) return static_cast<std::uint16_t>(random.between(3000, 40000));
+  return static_cast<std::uint16_t>(std::floor(std::exp(random.unit() * std::log(3000.0))));
+}
+
+// Words up to `limit` characters, at least one word.
+std::string words_line(bench_random& random, std::size_t limit) {
+  std::string line;
+  while (true) {
+    const std::string_view word = words[random.next() % std::size(words)];
+    if (!line.empty() && line.size() + 1 + word.size() > limit) return line;
+    if (!line.empty()) line += ' ';
+    line += word;
+    if (line.size() >= limit) return line.substr(0, limit);
+  }
+}
+
+// Either one line of 30 to 70 characters, or a FILE_ID.DIZ block of 2 to 8 lines of up to 45
+// characters with DOS line ends; 30 to 400 characters in all.
+std::string description(bench_random& random) {
+  std::string text;
+  if (random.chance(0.55)) {
+    const std::size_t target = static_cast<std::size_t>(random.between(30, 70));
+    while (text.size() < 30) text = words_line(random, target);
+    return text;
+  }
+  const int lines = random.between(2, 8);
+  for (int n = 0; n < lines; ++n) {
+    const std::string line = words_line(random, static_cast<std::size_t>(random.between(20, 45)));
+    if (text.size() + 2 + line.size() > 400) break;
+    if (!text.empty()) text += "\r\n";
+    text += line;
+  }
+  while (text.size() < 30) text += " - " + words_line(random, 20);
+  return text.substr(0, 400);
+}
+
+board_builder bench_board_builder(const bench_size& size) {
+  board_builder board;
+  board.board_name("The Archive Board");
+  for (int n = 1; n <= size.areas; ++n) {
+    const std::string name = "CD #" + std::to_string(n) + ": " + topics[static_cast<std::size_t>(n) % std::size(topics)];
+    // A few sysop areas lie above the callers' level; the nightly run lists them all the same.
+    board.area(n, name, n % 25 == 0 ? 100 : 10);
+  }
+  return board;
+}
+
+std::string stamp_text(const bench_size& size) {
+  std::ostringstream text;
+  text << "hitbo-bench board " << generator_version << ' ' << size.areas << ' ' << size.files_per_area << '\n';
+  return text.str();
+}
+
+std::filesystem::path stamp_path(const std::filesystem::path& root, const bench_size& size) {
+  return board_directory(root, size) / "BOARD.OK";
+}
+
+}  // namespace
+
+std::string bench_size::label() const { return std::to_string(areas) + "x" + std::to_string(files_per_area); }
+
+std::optional<bench_size> parse_bench_size(std::string_view text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  bench_size size;
+  const auto number = [](std::string_view digits, int& value) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size() && value > 0;
+  };
+  if (!number(text.substr(0, x), size.areas) || !number(text.substr(x + 1), size.files_per_area)) return std::nullopt;
+  // Area numbers are 16-bit in the board's files and header files have no room for more records
+  // than a 32-bit description pointer can reach.
+  if (size.areas > 65535 || size.files_per_area > 10'000'000) return std::nullopt;
+  return size;
+}
+
+std::filesystem::path board_directory(const std::filesystem::path& root, const bench_size& size) {
+  return root / size.label();
+}
+
+std::filesystem::path board_drive_c(const std::filesystem::path& root, const bench_size& size) {
+  return board_directory(root, size) / "C";
+}
+
+std::vector<std::filesystem::path> board_header_files(const std::filesystem::path& root, const bench_size& size) {
+  const board_builder board = bench_board_builder(size);
+  std::vector<std::filesystem::path> paths;
+  for (int n = 1; n <= size.areas; ++n) {
+    paths.push_back(board_builder::host_path(board_directory(root, size), board.header_file_path(n)));
+  }
+  return paths;
+}
+
+bool board_is_current(const std::filesystem::path& root, const bench_size& size) {
+  std::ifstream stamp(stamp_path(root, size), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(stamp)), std::istreambuf_iterator<char>());
+  return stamp && text == stamp_text(size);
+}
+
+void generate_board(const std::filesystem::path& root, const bench_size& size) {
+  const std::filesystem::path where = board_directory(root, size);
+  std::filesystem::remove_all(where);
+  const board_builder board = bench_board_builder(size);
+  board.write_to_directory(where);
+  for (int n = 1; n <= size.areas; ++n) {
+    bench_random random(static_cast<std::uint64_t>(n) * 0x100000001B3ull);
+    area_file_writer area(board, where, n);
+    for (int f = 0; f < size.files_per_area; ++f) {
+      const std::string name = file_name(random);
+      const std::uint16_t downloads = download_count(random);
+      area.file(name, downloads, description(random));
+    }
+    area.close();
+  }
+  std::ofstream stamp(stamp_path(root, size), std::ios::binary | std::ios::trunc);
+  stamp << stamp_text(size);
+  if (!stamp.flush()) throw std::runtime_error("cannot write " + stamp_path(root, size).string());
+}

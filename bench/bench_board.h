@@ -1,0 +1,31 @@
+#pragma once
+// The boards the benchmark measures: a given number of areas with a given number of files each,
+// with names, download counts and descriptions spread the way a large archive spreads them.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct bench_size {
+  int areas = 0;
+  int files_per_area = 0;
+  std::uint64_t records() const { return static_cast<std::uint64_t>(areas) * static_cast<std::uint64_t>(files_per_area); }
+  std::string label() const;  // "1000x1000"
+};
+
+// "AREASxFILES", e.g. "1000x1000"; nothing when the text is no such size.
+std::optional<bench_size> parse_bench_size(std::string_view text);
+
+// Where the board of a size lives under `root`: the board's drive C: is <root>/<label>/C.
+std::filesystem::path board_directory(const std::filesystem::path& root, const bench_size& size);
+std::filesystem::path board_drive_c(const std::filesystem::path& root, const bench_size& size);
+// The host paths of the board's header files, area 1 first.
+std::vector<std::filesystem::path> board_header_files(const std::filesystem::path& root, const bench_size& size);
+
+// True when the board of this size under `root` was written completely by this generator.
+bool board_is_current(const std::filesystem::path& root, const bench_size& size);
+// Writes the board of this size under `root`, replacing what stood there, and marks it complete
+// last, so that an interrupted generation is redone. Throws when a file cannot be written.
+void generate_board(const std::filesystem::path& root, const bench_size& size);

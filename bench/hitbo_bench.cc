@@ -1,0 +1,192 @@
+// hitbo-bench: generates boards of given sizes and measures hitbo on them as a nightly event runs
+// it, against the raw read of the header files that any scan has to read.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/bench_board.h"
+#include "bench/measure.h"
+
+namespace {
+
+struct bench_options {
+  std::vector<bench_size> sizes{{10, 1000}, {100, 1000}, {1000, 1000}};
+  int runs = 5;
+  std::filesystem::path boards = HITBO_BENCH_BOARDS;
+  std::string hitbo = HITBO_BENCH_HITBO;
+  bool regenerate = false;
+};
+
+struct size_result {
+  bench_size size;
+  std::uint64_t header_bytes = 0;
+  double hitbo_seconds = 0, raw_seconds = 0;
+  long peak_resident_kb = 0;
+};
+
+void show_usage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: hitbo-bench [--sizes=AREASxFILES,...] [--runs=N] [--dir=DIRECTORY] [--hitbo=PROGRAM]\n"
+               "                   [--regenerate]\n"
+               "  --sizes       boards to measure (default 10x1000,100x1000,1000x1000)\n"
+               "  --runs        measured runs per size, after one warm-up run (default 5)\n"
+               "  --dir         where the boards are generated and kept (default %s)\n"
+               "  --hitbo       the program to measure (default %s)\n"
+               "  --regenerate  write the boards again even when they are complete\n",
+               HITBO_BENCH_BOARDS, HITBO_BENCH_HITBO);
+}
+
+std::optional<bench_options> parse_options(int argc, char** argv) {
+  bench_options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const auto value_of = [&](std::string_view option) -> std::optional<std::string_view> {
+      if (arg.substr(0, option.size()) != option) return std::nullopt;
+      return arg.substr(option.size());
+    };
+    if (const auto list = value_of("--sizes=")) {
+      options.sizes.clear();
+      std::string_view rest = *list;
+      while (!rest.empty()) {
+        const std::size_t comma = std::min(rest.find(','), rest.size());
+        const std::optional<bench_size> size = parse_bench_size(rest.substr(0, comma));
+        if (!size) {
+          std::fprintf(stderr, "hitbo-bench: no size: %.*s\n", static_cast<int>(comma), rest.data());
+          return std::nullopt;
+        }
+        options.sizes.push_back(*size);
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+      }
+      if (options.sizes.empty()) return std::nullopt;
+    } else if (const auto runs = value_of("--runs=")) {
+      options.runs = std::atoi(std::string(*runs).c_str());
+      if (options.runs < 1) return std::nullopt;
+    } else if (const auto dir = value_of("--dir=")) {
+      options.boards = std::string(*dir);
+    } else if (const auto program = value_of("--hitbo=")) {
+      options.hitbo = std::string(*program);
+    } else if (arg == "--regenerate") {
+      options.regenerate = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Writes the board of a size unless a complete one is there; false when that failed.
+bool prepare_board(const bench_options& options, const bench_size& size) {
+  if (!options.regenerate && board_is_current(options.boards, size)) return true;
+  std::printf("generating board %s (%llu records) ...\n", size.label().c_str(),
+              static_cast<unsigned long long>(size.records()));
+  std::fflush(stdout);
+  // In a child, so that the generator's memory never counts in the peak of hitbo's runs.
+  return run_in_child([&] { generate_board(options.boards, size); });
+}
+
+// One size: a warm-up run that brings the board's files into the cache, then the
+// measured runs, the raw read and hitbo in turn so that both see the same state of the machine.
+std::optional<size_result> measure_size(const bench_options& options, const bench_size& size) {
+  const std::filesystem::path board = board_directory(options.boards, size);
+  const std::vector<std::filesystem::path> headers = board_header_files(options.boards, size);
+  const std::vector<std::pair<std::string, std::string>> environment = {
+      {"RA", "C:\\RA"}, {"HITBO_DRIVE_C", board_drive_c(options.boards, size).string()}};
+  const std::filesystem::path output = board / "hitbo.out";
+  const std::filesystem::path log = board_drive_c(options.boards, size) / "RA" / "HITBO.LOG";
+  // Every size starts from an empty log, so each run appends the same block.
+  std::filesystem::remove(log);
+
+  size_result result{size};
+  std::vector<double> hitbo_times, raw_times;
+  for (int run = 0; run <= options.runs; ++run) {
+    const raw_read raw = read_files_raw(headers);
+    const process_run hitbo = run_process(options.hitbo, {"LOG"}, environment, output);
+    if (hitbo.exit_status != 0) {
+      std::fprintf(stderr, "hitbo-bench: %s ended with status %d on board %s; its output is in %s\n",
+                   options.hitbo.c_str(), hitbo.exit_status, size.label().c_str(), output.c_str());
+      return std::nullopt;
+    }
+    if (run == 0) continue;  // the warm-up
+    raw_times.push_back(raw.seconds);
+    hitbo_times.push_back(hitbo.seconds);
+    result.header_bytes = raw.bytes;
+    result.peak_resident_kb = std::max(result.peak_resident_kb, hitbo.peak_resident_kb);
+  }
+  result.hitbo_seconds = median(hitbo_times);
+  result.raw_seconds = median(raw_times);
+  return result;
+}
+
+void show_result(const size_result& r) {
+  std::printf("%10llu %6d %10d %10.1f %11.2f %12.2f %7.2f %12ld\n", static_cast<unsigned long long>(r.size.records()),
+              r.size.areas, r.size.files_per_area, static_cast<double>(r.header_bytes) / 1e6, r.hitbo_seconds * 1e3,
+              r.raw_seconds * 1e3, r.hitbo_seconds / r.raw_seconds, r.peak_resident_kb);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<bench_options> options = parse_options(argc, argv);
+  if (!options) {
+    show_usage(stderr);
+    return 2;
+  }
+  try {
+    std::filesystem::create_directories(options->boards);
+    std::printf("hitbo-bench: %s LOG, standard output to a file; median of %d warm runs; boards in %s\n",
+                options->hitbo.c_str(), options->runs, options->boards.c_str());
+    // A child's peak resident size includes what its parent had resident at the fork: this floor
+    // says how much of the figure is the benchmark's own.
+    const process_run floor = run_process("/bin/true", {}, {}, "/dev/null");
+    std::printf("peak RSS floor of a child of this benchmark (/bin/true): %ld KB\n", floor.peak_resident_kb);
+    std::vector<bench_size> ready;
+    bool complete = true;
+    for (const bench_size& size : options->sizes) {
+      if (prepare_board(*options, size)) {
+        ready.push_back(size);
+      } else {
+        complete = false;
+      }
+    }
+    std::printf("\n%10s %6s %10s %10s %11s %12s %7s %12s\n", "records", "areas", "files/area", "header MB", "hitbo ms",
+                "raw read ms", "ratio", "peak RSS KB");
+    std::fflush(stdout);
+    std::vector<size_result> results;
+    for (const bench_size& size : ready) {
+      const std::optional<size_result> result = measure_size(*options, size);
+      if (!result) {
+        complete = false;
+        continue;
+      }
+      show_result(*result);
+      results.push_back(*result);
+    }
+    if (results.size() >= 2) {
+      const size_result& first = results.front();
+      const size_result& last = results.back();
+      std::printf("\nfrom %llu to %llu records: ratio %.2f -> %.2f, peak RSS %+ld KB\n",
+                  static_cast<unsigned long long>(first.size.records()),
+                  static_cast<unsigned long long>(last.size.records()), first.hitbo_seconds / first.raw_seconds,
+                  last.hitbo_seconds / last.raw_seconds, last.peak_resident_kb - first.peak_resident_kb);
+    }
+    return complete ? 0 : 1;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "hitbo-bench: %s\n", failure.what());
+    return 1;
+  }
+}
