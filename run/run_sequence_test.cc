@@ -157,3 +157,30 @@ TEST(FatalExit, EveryCodeItsTextAndStatus) {
     EXPECT_EQ(std::vector<int>{1}, fake.clock.waits);
   }
 }
+
+TEST(RunSequence, SummaryLinesOfTheSwitches) {
+  const std::string maximum = "{15}\xfe {7}Maximum downloads: {11}25\r\n{7}";
+  const std::string no_ascii = "{15}\xfe {7}The {14}ASCII {7}file will not be created.\r\n";
+  const std::string no_ansi = "{15}\xfe {7}The {14}ANSI {7}file will not be created.\r\n";
+  const std::string no_avatar = "{15}\xfe {7}The {14}AVATAR {7}file will not be created.\r\n";
+  const std::string full = "{15}\xfe {7}Using full descriptions.\r\n";
+  const std::string one_line = "{15}\xfe {7}Using one-line descriptions.\r\n";
+  struct row { std::vector<std::string> arguments; std::vector<std::string> shown; std::vector<std::string> not_shown; };
+  const row rows[] = {
+      {{"MAX=25"}, {full}, {maximum, no_ascii, no_ansi, no_avatar, one_line}},
+      {{"MAX=25", "LOG"}, {maximum + full}, {no_ascii}},
+      {{"NOAVT", "NOASCII", "NOANSI", "NOFULLDESC"}, {no_ascii + no_ansi + no_avatar + one_line}, {full, "Creating"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.arguments.front());
+    fake_host fake;
+    fake.environment.set("RA", "C:\\RA");
+    board_builder().area(1, "Utilities", 10).write_to(fake.files);
+    EXPECT_EQ(0, run_on(fake, r.arguments).status);
+    for (const std::string& text : r.shown) EXPECT_NE(std::string::npos, fake.console.transcript.find(text)) << text;
+    for (const std::string& text : r.not_shown) EXPECT_EQ(std::string::npos, fake.console.transcript.find(text)) << text;
+    EXPECT_NE(std::string::npos, fake.console.transcript.find(
+                                     "{15}\xfe {3}Sorting {15}0 {3}files ...\x08\x08\x08\x08, done.\r\n\n"
+                                     "{15}\xfe {3}Word-wrapping descriptions ...\x08\x08\x08\x08, done.\r\n\n"));
+  }
+}
