@@ -243,8 +243,7 @@ TEST(SortRankTable, ExchangeMovesEachTextUpToItsTerminator) {
   sort_rank_table(table);
   EXPECT_EQ("third", entry_description(table, 0));
   EXPECT_EQ("first description is long", entry_description(table, 1));
-  // Past the shorter text the longer one's bytes stay where they were, as the board's own
-  // bulletins were made.
+  // Past the shorter text the longer one's bytes stay where they were.
   EXPECT_EQ("description is long", std::string(table.descriptions[0].data() + 6));
 }
 
