@@ -1,9 +1,10 @@
 // HITBO.ANS: the layout in code page 437 box characters, coloured with ANSI sequences.
+#include "bulletin/bulletin_layout.h"
+
 #include <algorithm>
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
-#include "bulletin/bulletin_layout.h"
 #include "common/text_format.h"
 #include "run/run_context.h"
 

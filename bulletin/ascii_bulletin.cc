@@ -1,8 +1,9 @@
 // HITBO.ASC: the layout in plain characters, for callers without ANSI or AVATAR.
+#include "bulletin/bulletin_layout.h"
+
 #include <algorithm>
 #include <string>
 
-#include "bulletin/bulletin_layout.h"
 #include "common/text_format.h"
 #include "platform/text_mode.h"
 #include "run/run_context.h"

@@ -1,10 +1,11 @@
 // HITBO.AVT: the layout in code page 437 box characters, coloured with AVATAR attribute codes and
 // shortened with AVATAR repeat codes.
+#include "bulletin/bulletin_layout.h"
+
 #include <algorithm>
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
-#include "bulletin/bulletin_layout.h"
 #include "common/text_format.h"
 #include "run/run_context.h"
 
