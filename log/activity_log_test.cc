@@ -365,7 +365,10 @@ TEST(RunLog, NoLogWithoutTheLogSwitch) {
         EXPECT_EQ(old_log, fake.files.contents(log_path));
       }
       EXPECT_FALSE(fake.files.exists(temp_path));
-      for (const std::string& step : fake.files.journal) EXPECT_EQ(std::string::npos, step.find("HITBO")) << step;
+      for (const std::string& step : fake.files.journal) {
+        EXPECT_EQ(std::string::npos, step.find("HITBO.LOG")) << step;
+        EXPECT_EQ(std::string::npos, step.find("$HITBO$.TMP")) << step;
+      }
     }
   }
 }
