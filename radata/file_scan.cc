@@ -145,7 +145,7 @@ int area_number(std::string_view header_file_name) {
   while (more() && (header_file_name[at] == ' ' || (header_file_name[at] >= '\t' && header_file_name[at] <= '\r'))) ++at;
   bool negative = false;
   if (more() && (header_file_name[at] == '+' || header_file_name[at] == '-')) negative = header_file_name[at++] == '-';
-  // The number wraps in 16 bits, as the board's own tools hold it.
+  // The number is held in 16 bits and wraps there.
   std::uint16_t value = 0;
   for (; more() && header_file_name[at] >= '0' && header_file_name[at] <= '9'; ++at)
     value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(header_file_name[at] - '0'));
