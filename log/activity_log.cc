@@ -1,9 +1,179 @@
 #include "log/activity_log.h"
 
+#include <array>
+
+#include "common/console_lines.h"
+#include "common/settings.h"
+#include "common/text_format.h"
+#include "platform/dos_path.h"
+#include "platform/text_mode.h"
+#include "run/fatal_exit.h"
 #include "run/run_context.h"
 
-// Not built yet: nothing is logged.
-void log_open(run_context&, std::string_view) {}
-void log_info(run_context&, std::string_view) {}
-void log_error(run_context&, std::string_view) {}
-void log_close(run_context&) {}
+namespace {
+
+constexpr int green = 2;
+constexpr std::string_view header_dashes = "----------";
+// The trim reads the log through a line buffer of 128 bytes: a longer line comes in pieces.
+constexpr std::size_t max_piece = 126;
+constexpr std::string_view trim_temp_name = "$HITBO$.TMP";
+
+constexpr std::array<std::string_view, 7> weekday_names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+std::string_view name_in(const auto& names, int index) {
+  if (index < 0 || index >= static_cast<int>(names.size())) return "???";
+  return names[static_cast<std::size_t>(index)];
+}
+
+// A failed write loses a line of the record, never the run: the bulletins are the product.
+void write_line(run_context& run, std::string_view line) {
+  if (run.log.file) run.log.file->write(to_text_mode(line));
+}
+
+// The decimal number at `column` after any blanks, as long as it fits 16 bits.
+std::optional<std::uint16_t> number_at(std::string_view piece, std::size_t column) {
+  while (column < piece.size() && piece[column] == ' ') ++column;
+  std::uint32_t value = 0;
+  std::size_t digits = 0;
+  for (; column < piece.size() && piece[column] >= '0' && piece[column] <= '9'; ++column, ++digits) {
+    value = value * 10 + static_cast<std::uint32_t>(piece[column] - '0');
+    if (value > 0xFFFF) return std::nullopt;
+  }
+  if (digits == 0) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+// The next piece of the log: a line up to and including its line feed, but at most 126
+// characters. Empty at the end of the log.
+void read_piece(text_reader& reader, std::string& piece) {
+  piece.clear();
+  while (piece.size() < max_piece) {
+    const int c = reader.get();
+    if (c < 0) break;
+    piece += static_cast<char>(c);
+    if (c == '\n') break;
+  }
+}
+
+// Copies every block dated on or after the cut-off; false when a read or a write failed.
+bool copy_kept_blocks(input_file& log, output_file& copy, const calendar_date& cut_off) {
+  text_reader reader(log);
+  std::string piece;
+  bool keeping = false;  // lines before the first header belong to no block
+  for (read_piece(reader, piece); !piece.empty(); read_piece(reader, piece)) {
+    if (piece.starts_with(header_dashes)) {
+      const std::optional<calendar_date> date = header_date(piece);
+      // A header whose date cannot be read keeps its block: when in doubt, nothing is lost.
+      keeping = !date || *date >= cut_off;
+    }
+    if (keeping && !copy.write(to_text_mode(piece))) return false;
+  }
+  return !reader.failed();
+}
+
+// Removes the unfinished copy on every way out of the trim but the one that put it in place.
+struct temp_file_guard {
+  host_files& files;
+  std::string path;
+  bool armed = true;
+  ~temp_file_guard() {
+    if (armed) files.delete_file(path);
+  }
+};
+
+}  // namespace
+
+std::string log_header(const date_time& now) {
+  const std::string weekday(name_in(weekday_names, now.weekday));
+  const std::string month(name_in(month_names, now.month - 1));
+  const std::string version(program_version);
+  return format_text("----------  %3s %2d %3s %4d, HITBO %s", weekday.c_str(), now.day, month.c_str(), now.year,
+                     version.c_str());
+}
+
+std::optional<calendar_date> header_date(std::string_view piece) {
+  if (!piece.starts_with(header_dashes) || piece.size() < 22) return std::nullopt;
+  const std::optional<std::uint16_t> day = number_at(piece, 16);
+  const std::optional<std::uint16_t> year = number_at(piece, 22);
+  std::uint16_t month = 0;
+  for (std::size_t m = 0; m < month_names.size(); ++m)
+    if (piece.substr(19, 3) == month_names[m]) month = static_cast<std::uint16_t>(m + 1);
+  if (!day || *day < 1 || *day > 31 || month == 0 || !year || *year == 0) return std::nullopt;
+  return calendar_date{*year, month, *day};
+}
+
+calendar_date trim_cut_off(const calendar_date& today, std::int16_t trim_days) {
+  return day_number_to_date(date_to_day_number(today) - trim_days);
+}
+
+void trim_log(run_context& run, std::string_view log_path, const calendar_date& today) {
+  host_console& console = run.machine.console;
+  host_files& files = run.machine.files;
+  show_bullet(console);
+  show(console, green, "Trimming log file ...");
+  const calendar_date cut_off = trim_cut_off(today, run.options.trim_days);
+
+  std::unique_ptr<input_file> log = files.open_read(log_path);
+  if (!log) fatal_exit(run, exit_code::log_not_opened);
+  const std::string temp_path = std::string(split_directory(log_path).first) + std::string(trim_temp_name);
+  // A stale copy of a run that was cut short goes first; the new one must be created afresh, so
+  // that nothing standing under that name (a file, a link) is ever written through.
+  files.delete_file(temp_path);
+  std::unique_ptr<output_file> copy = files.create(temp_path, create_mode::exclusive);
+  if (!copy) fatal_exit(run, exit_code::log_not_opened);
+  temp_file_guard guard{files, temp_path};
+
+  bool complete = copy_kept_blocks(*log, *copy, cut_off);
+  complete = copy->close() && complete;
+  copy.reset();
+  log.reset();
+  // The copy replaces the log in one step, and only once all of it is on disk: until then the
+  // old log stands as it was.
+  if (!complete || !files.rename_file(temp_path, log_path)) fatal_exit(run, exit_code::log_not_opened);
+  guard.armed = false;
+  erase_line(console);
+}
+
+void log_open(run_context& run, std::string_view log_path) {
+  const date_time now = run.machine.clock.now();
+  if (run.options.trim_requested) {
+    const calendar_date today{static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
+                              static_cast<std::uint16_t>(now.day)};
+    trim_log(run, log_path, today);
+  }
+  run.log.file = run.machine.files.open_append(log_path);
+  if (!run.log.file) fatal_exit(run, exit_code::log_not_opened);
+  write_line(run, log_header(now) + "\n");
+}
+
+void log_info(run_context& run, std::string_view text) {
+  if (!run.log.file) return;
+  const date_time now = run.machine.clock.now();
+  write_line(run, format_text("> %02d:%02d:%02d  ", now.hour, now.minute, now.second) + std::string(text) + "\n");
+}
+
+void log_error(run_context& run, std::string_view text) {
+  if (!run.log.file) return;
+  const date_time now = run.machine.clock.now();
+  write_line(run, format_text("! %02d:%02d:%02d  ", now.hour, now.minute, now.second) + std::string(text) + "\n\n");
+  // The block is complete and the run ends here: nothing is left to write.
+  run.log.file->close();
+  run.log.file.reset();
+}
+
+void log_close(run_context& run) {
+  if (!run.log.file) return;
+  write_line(run, "\n");
+  run.log.file->close();
+  run.log.file.reset();
+}
+
+int activity_log(run_context& run, log_operation operation, std::string_view text) {
+  switch (operation) {
+    case log_operation::open: log_open(run, text); break;
+    case log_operation::info: log_info(run, text); break;
+    case log_operation::error: log_error(run, text); break;
+    case log_operation::close: log_close(run); break;
+  }
+  return 0;
+}

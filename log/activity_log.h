@@ -1,8 +1,13 @@
 #pragma once
-// HITBO.LOG, the record of every run made with LOG: one block of lines per run.
+// HITBO.LOG, the record of every run made with LOG: one block of lines per run, each opened by a
+// header line of ten dashes and the date, and ended by one empty line.
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "log/log_dates.h"
 #include "platform/host.h"
 
 struct run_context;
@@ -11,12 +16,33 @@ struct log_stream {
   std::unique_ptr<output_file> file;  // open from log_open to log_close
 };
 
+// The operations of `activity_log`, by their codes.
+enum class log_operation : std::uint16_t { open = 0, info = 1, error = 2, close = 3 };
+
+// Runs one operation on the run's log with its text (the log's path for `open`, nothing for
+// `close`). Codes other than the four do nothing. Always 0.
+int activity_log(run_context& run, log_operation operation, std::string_view text);
+
 // Trims the log first when TRIM= asks for it, opens it for appending and writes the run's header
 // line; ends the run with code 16 when the log cannot be opened or trimmed.
 void log_open(run_context& run, std::string_view log_path);
 // A "> " step line; nothing when the log is not open.
 void log_info(run_context& run, std::string_view text);
-// A "! " error line and the empty line that ends the block; nothing when the log is not open.
+// A "! " error line and the empty line that ends the block, and the log closed; nothing when the
+// log is not open.
 void log_error(run_context& run, std::string_view text);
-// The empty line that ends the block, and the log closed.
+// The empty line that ends the block, and the log closed; nothing when the log is not open.
 void log_close(run_context& run);
+
+// The header line that opens a run's block, without its line end:
+// "----------  Fri  2 Sep 1994, HITBO 1.00".
+std::string log_header(const date_time& now);
+// The date a header line carries in its columns, or nothing when the piece does not begin with
+// ten dashes or its day, month or year cannot be read.
+std::optional<calendar_date> header_date(std::string_view piece);
+// The first day whose blocks a trim keeps: `trim_days` before today (after it when negative).
+calendar_date trim_cut_off(const calendar_date& today, std::int16_t trim_days);
+// Cuts the log at `log_path` back to the blocks dated on or after the cut-off, through
+// "$HITBO$.TMP" beside it, which then takes the log's place in one step. Ends the run with code 16,
+// the log as it was, when the log cannot be read or the copy cannot be written in full.
+void trim_log(run_context& run, std::string_view log_path, const calendar_date& today);

@@ -252,22 +252,18 @@ void posix_console::set_color(int color) {
 }
 
 void posix_console::write(std::string_view text) {
-  std::string shown;
-  const std::string_view source = state_->terminal ? text : std::string_view{};
-  std::string finished;
-  if (!state_->terminal) finished = state_->lines.write(text);
-  const std::string_view bytes = state_->terminal ? source : std::string_view(finished);
+  // Without a terminal, only the rows that line feeds finish are passed on.
+  const std::string finished = state_->terminal ? std::string() : state_->lines.write(text);
+  const std::string_view bytes = state_->terminal ? text : std::string_view(finished);
   for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
     if (c == '\r' || c == '\n' || c == '\b' || (c == '\a' && state_->terminal)) {
-      shown += c;
+      state_->pending += c;
     } else if (state_->utf8) {
-      append_utf8(shown, cp437_glyph(byte));
+      append_utf8(state_->pending, cp437_glyph(static_cast<unsigned char>(c)));
     } else {
-      shown += cp437_ascii(byte);
+      state_->pending += cp437_ascii(static_cast<unsigned char>(c));
     }
   }
-  state_->pending += shown;
   if (!direct_video_ || state_->pending.find('\n') != std::string::npos) flush();
 }
 

@@ -1,10 +1,103 @@
 #include "radata/configuration.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/console_lines.h"
+#include "platform/host.h"
+#include "run/fatal_exit.h"
 #include "run/run_context.h"
 
-// Not built yet: the board's settings stay empty.
-void read_configuration(run_context&) {}
-void read_language_prompt(run_context&) {}
+namespace {
+
+constexpr int green = 2;
+
+// What a read at `offset` finds: up to `size` bytes, fewer where the file ends.
+std::string read_at(input_file& file, std::uint64_t offset, std::size_t size) {
+  std::string bytes(size, '\0');
+  if (!file.seek(offset)) return {};
+  bytes.resize(file.read(bytes.data(), size));
+  return bytes;
+}
+
+// A little-endian word read over `held`: where the file ends early, the bytes it lacks keep what
+// the setting held before.
+std::uint16_t read_word(input_file& file, std::uint64_t offset, std::uint16_t held) {
+  const std::string bytes = read_at(file, offset, 2);
+  if (bytes.size() > 0) held = static_cast<std::uint16_t>((held & 0xFF00u) | static_cast<unsigned char>(bytes[0]));
+  if (bytes.size() > 1)
+    held = static_cast<std::uint16_t>((held & 0x00FFu) | static_cast<unsigned>(static_cast<unsigned char>(bytes[1])) << 8);
+  return held;
+}
+
+// The program holds its texts zero-terminated: a zero byte inside a field ends the text there.
+std::string up_to_zero(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+
+// A length-prefixed string of CONFIG.RA. The length byte counts as signed, so 128 and above give
+// an empty text, and it is never allowed past the setting's room.
+void read_config_string(input_file& file, std::uint64_t offset, std::size_t room, std::string& setting) {
+  const std::string length_byte = read_at(file, offset, 1);
+  if (length_byte.empty()) return;
+  const auto length = static_cast<signed char>(length_byte[0]);
+  if (length <= 0) {
+    setting.clear();
+    return;
+  }
+  setting = up_to_zero(read_at(file, offset + 1, std::min<std::size_t>(static_cast<std::size_t>(length), room)));
+}
+
+// Where a language file's locator puts its entry: the locator less its own high byte.
+std::uint16_t entry_position(std::uint16_t locator) { return static_cast<std::uint16_t>(locator - (locator >> 8)); }
+
+void show_progress(run_context& run, std::string_view text) {
+  show_bullet(run.machine.console);
+  show(run.machine.console, green, text);
+}
+
+}  // namespace
+
+void read_configuration(run_context& run) {
+  show_progress(run, "Reading configuration file ...");
+  run.working_path = run.system_path + "CONFIG.RA";
+  const std::unique_ptr<input_file> file = run.machine.files.open_read(run.working_path);
+  if (!file) fatal_exit(run, exit_code::config_not_opened, run.system_path);
+
+  board_settings& board = run.board;
+  board.config_version = read_word(*file, config_version_offset, board.config_version);
+  // OUT= wins, and then the board's own output directory is not even read.
+  if (!run.options.out_given) read_config_string(*file, config_out_path_offset, config_path_room, run.options.out_path);
+  read_config_string(*file, config_board_name_offset, board_name_room, board.board_name);
+  board.prompt_color = read_word(*file, config_prompt_color_offset, board.prompt_color);
+  read_config_string(*file, config_file_base_offset, config_path_room, board.file_base_path);
+  erase_line(run.machine.console);
+}
+
+void read_language_prompt(run_context& run) {
+  show_progress(run, "Reading language file ...");
+  run.working_path = run.options.language_file;
+  const std::unique_ptr<input_file> file = run.machine.files.open_read(run.working_path);
+  if (!file) fatal_exit(run, exit_code::language_not_opened, run.options.language_file);
+
+  const std::uint16_t entries = read_word(*file, 0, 0);
+  if (entries >= prompt_entry) {
+    const std::uint16_t start = entry_position(read_word(*file, 2 * prompt_entry, 0));
+    const std::uint16_t end = entry_position(read_word(*file, 2 * (prompt_entry + 1), 0));
+    const std::string color = read_at(*file, start, 1);
+    // An entry 259 that does not lie above entry 258 leaves no room for a text.
+    if (end > start) {
+      const std::size_t length = std::min<std::size_t>(end - start - 1u, language_prompt_room);
+      run.board.language_prompt = up_to_zero(read_at(*file, start + 1u, length));
+    }
+    // Only a colour of 1 to 127 counts; 0 and the blinking ones leave CONFIG.RA's colour.
+    if (!color.empty() && static_cast<signed char>(color[0]) > 0)
+      run.board.prompt_color =
+          static_cast<std::uint16_t>((run.board.prompt_color & 0xFF00u) | static_cast<unsigned char>(color[0]));
+  }
+  erase_line(run.machine.console);
+}
+
 void build_data_paths(run_context& run) {
   complete_directory(run.board.file_base_path);
   complete_directory(run.options.out_path);
@@ -12,5 +105,16 @@ void build_data_paths(run_context& run) {
   run.board.description_path = run.board.file_base_path + "TXT\\";
   run.board.header_search_pattern = run.board.file_base_path + "HDR\\*.HDR";
 }
-void check_config_version(run_context&) {}
-std::string unpack_prefixed_string(std::string_view) { return {}; }
+
+void check_config_version(run_context& run) {
+  if (run.board.config_version >> 8 != 2) fatal_exit(run, exit_code::wrong_version);
+}
+
+std::string_view unpack_prefixed_string(std::span<char> field) {
+  if (field.empty()) return {};
+  const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(field[0]), field.size() - 1);
+  std::copy(field.begin() + 1, field.begin() + 1 + static_cast<std::ptrdiff_t>(length), field.begin());
+  field[length] = '\0';
+  const std::string_view text(field.data(), length);
+  return text.substr(0, text.find('\0'));
+}

@@ -1,19 +1,36 @@
 #pragma once
 // The settings the program takes from CONFIG.RA and from a RemoteAccess language file.
-#include <string>
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 struct run_context;
+
+// Where CONFIG.RA keeps what the program reads of it, and the room of each text.
+inline constexpr std::size_t config_version_offset = 0;
+inline constexpr std::size_t config_out_path_offset = 812;
+inline constexpr std::size_t config_board_name_offset = 1258;
+inline constexpr std::size_t config_prompt_color_offset = 2586;
+inline constexpr std::size_t config_file_base_offset = 3089;
+inline constexpr std::size_t config_path_room = 60;
+inline constexpr std::size_t board_name_room = 30;
+
+// The language file's Enter prompt is entry 258; entry 259 only marks where it ends.
+inline constexpr unsigned prompt_entry = 258;
+inline constexpr std::size_t language_prompt_room = 127;
 
 // Reads the version, board name, prompt colour, file base and (without OUT=) the output directory
 // from system_path + "CONFIG.RA"; ends the run with code 2 when it cannot be opened.
 void read_configuration(run_context& run);
 // Reads the Enter prompt and its colour from the language file; code 13 when it cannot be opened.
+// A file without the prompt entry leaves the prompt empty and the colour as CONFIG.RA gave it.
 void read_language_prompt(run_context& run);
 // Completes file_base_path and out_path with their backslashes and derives header_path,
 // description_path and header_search_pattern.
 void build_data_paths(run_context& run);
 // Ends the run with code 3 unless CONFIG.RA is of RemoteAccess 2.
 void check_config_version(run_context& run);
-// The text of a length-prefixed field (its length byte first), cut to the field.
-std::string unpack_prefixed_string(std::string_view field);
+// Turns a length-prefixed field (its length byte first) into a zero-terminated text in the same
+// storage and answers that text. The length byte is cut to the field, so the text and its zero
+// always lie within it; a field of no bytes answers an empty text.
+std::string_view unpack_prefixed_string(std::span<char> field);

@@ -1,8 +1,189 @@
 #include "radata/file_scan.h"
 
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "common/console_lines.h"
+#include "common/little_endian.h"
+#include "common/text_format.h"
+#include "log/activity_log.h"
+#include "platform/text_mode.h"
+#include "radata/configuration.h"
+#include "run/fatal_exit.h"
 #include "run/run_context.h"
 
-// Not built yet: nothing is scanned.
-void open_files_ra(run_context&) {}
-void check_directories(run_context&) {}
-void scan_file_areas(run_context& run) { run.scan.files_ra.reset(); }
+namespace {
+
+constexpr int green = 2, yellow = 14;
+// Header attribute bits: deleted (awaiting a pack) and unlisted (hidden by the sysop).
+constexpr unsigned hidden_attributes = 0x01 | 0x02;
+// Area numbers of header files are 16-bit signed; no higher number can be asked for.
+constexpr std::size_t area_number_limit = 32768;
+constexpr std::size_t area_records_per_read = 256;
+
+// Reads FILES.RA once from its start and notes where each area's record lies.
+void build_index(run_context& run) {
+  files_ra_index& index = run.scan.index;
+  index = files_ra_index{};
+  index.built = true;
+  input_file* files_ra = run.scan.files_ra.get();
+  if (!files_ra || !files_ra->seek(0)) return;
+  std::vector<char> chunk(area_records_per_read * area_record_size);
+  std::vector<std::uint32_t> numbered(area_number_limit, 0);
+  for (;;) {
+    const std::size_t got = files_ra->read(chunk.data(), chunk.size());
+    const std::string_view bytes(chunk.data(), got);
+    for (std::size_t at = 0; at + area_record_size <= got; at += area_record_size) {
+      const std::uint16_t number = read_u16(bytes, at + area_number_offset);
+      ++index.record_count;
+      if (number == 0) continue;
+      index.area_numbers_in_use = true;
+      // A number carried twice belongs to its first record.
+      if (number < area_number_limit && numbered[number] == 0) numbered[number] = index.record_count;
+    }
+    if (got < chunk.size()) break;
+  }
+  if (index.area_numbers_in_use) index.record_of_area = std::move(numbered);
+}
+
+std::string description_file_name(std::string_view header_name) {
+  const std::size_t dot = header_name.rfind('.');
+  return std::string(header_name.substr(0, dot)) + ".TXT";
+}
+
+// One record of a header file: offered unless it is hidden, nameless or never downloaded, and
+// its description read at once when the table takes it.
+void offer_header(run_context& run, const char* bytes, text_reader& descriptions) {
+  header_record& record = run.scan.incoming_record;
+  std::copy_n(bytes, header_record_size, record.bytes.begin());
+  if (header_attributes(record) & hidden_attributes) return;
+  const std::string_view name =
+      unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
+  if (name.empty() || header_downloads(record) == 0) return;
+  const std::optional<int> index = offer_record(run.table, run.options.max_downloads, record);
+  if (index && *index >= 0 && *index < rank_capacity)
+    read_description(descriptions, header_description_pointer(record),
+                     run.table.descriptions[static_cast<std::size_t>(*index)], run.options.full_descriptions);
+}
+
+void scan_header_file(run_context& run, const std::string& header_name, std::vector<char>& chunk) {
+  const std::string header_file_path = run.board.header_path + header_name;
+  run.working_path = header_file_path;
+  const std::unique_ptr<input_file> header_file = run.machine.files.open_read(header_file_path);
+  if (!header_file) fatal_exit(run, exit_code::input_not_opened, header_file_path);
+
+  const int area = area_number(header_name);
+  // An area without a record is judged by nothing at all: skipped, so that files of an area the
+  // sysop removed never reach callers.
+  std::string area_name;
+  bool admitted = false;
+  if (read_area_record(run, area)) {
+    const std::int64_t security = read_u16(run.scan.area.view(), area_security_offset);
+    admitted = security <= run.options.list_security;
+    area_name = unpack_prefixed_string(std::span(run.scan.area.bytes).subspan(area_name_offset));
+  }
+  if (!admitted) {
+    log_info(run, format_text("Skipping file area #%2d; %s", area, area_name.c_str()));
+    return;
+  }
+
+  host_console& console = run.machine.console;
+  show_bullet(console);
+  show(console, green, format_text("Reading file area #%2d; ", area));
+  show(console, yellow, area_name);
+  show(console, green, " ...");
+  log_info(run, format_text("Reading file area #%2d; %s", area, area_name.c_str()));
+
+  const std::string description_path = run.board.description_path + description_file_name(header_name);
+  run.working_path = description_path;
+  const std::unique_ptr<input_file> description_file = run.machine.files.open_read(description_path);
+  if (!description_file) fatal_exit(run, exit_code::input_not_opened, description_path);
+  text_reader descriptions(*description_file);
+
+  for (;;) {
+    const std::size_t got = header_file->read(chunk.data(), chunk.size());
+    // A short tail that is no whole record is never offered.
+    for (std::size_t at = 0; at + header_record_size <= got; at += header_record_size)
+      offer_header(run, chunk.data() + at, descriptions);
+    if (got < chunk.size()) break;
+  }
+  erase_line(console);
+}
+
+}  // namespace
+
+void open_files_ra(run_context& run) {
+  run.working_path = run.system_path + "FILES.RA";
+  run.scan.files_ra = run.machine.files.open_read(run.working_path);
+  run.scan.index = files_ra_index{};
+  if (!run.scan.files_ra) fatal_exit(run, exit_code::files_ra_not_opened, run.system_path);
+}
+
+void check_directories(run_context& run) {
+  host_files& files = run.machine.files;
+  if (!files.directory_exists(run.board.header_path))
+    fatal_exit(run, exit_code::header_path_invalid, run.board.header_path);
+  if (!files.directory_exists(run.board.description_path))
+    fatal_exit(run, exit_code::description_path_invalid, run.board.description_path);
+  if (!files.directory_exists(run.options.out_path)) fatal_exit(run, exit_code::out_path_invalid, run.options.out_path);
+}
+
+void scan_file_areas(run_context& run) {
+  // The directory search's own order; the header files are not sorted.
+  const std::vector<std::string> header_names = run.machine.files.find_files(run.board.header_search_pattern);
+  std::vector<char> chunk(header_records_per_read * header_record_size);
+  for (const std::string& header_name : header_names) scan_header_file(run, header_name, chunk);
+  run.scan.files_ra.reset();
+  run.scan.index = files_ra_index{};
+}
+
+int area_number(std::string_view header_file_name) {
+  std::size_t at = 3;
+  const auto more = [&] { return at < header_file_name.size(); };
+  while (more() && (header_file_name[at] == ' ' || (header_file_name[at] >= '\t' && header_file_name[at] <= '\r'))) ++at;
+  bool negative = false;
+  if (more() && (header_file_name[at] == '+' || header_file_name[at] == '-')) negative = header_file_name[at++] == '-';
+  // The number is held in 16 bits and wraps there.
+  std::uint16_t value = 0;
+  for (; more() && header_file_name[at] >= '0' && header_file_name[at] <= '9'; ++at)
+    value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(header_file_name[at] - '0'));
+  if (negative) value = static_cast<std::uint16_t>(0u - value);
+  return static_cast<std::int16_t>(value);
+}
+
+bool read_area_record(run_context& run, int area) {
+  files_ra_index& index = run.scan.index;
+  if (!index.built) build_index(run);
+  if (area < 1) return false;
+  std::uint32_t position = 0;  // counted from 1
+  if (index.area_numbers_in_use) {
+    if (static_cast<std::size_t>(area) < index.record_of_area.size()) position = index.record_of_area[static_cast<std::size_t>(area)];
+  } else if (static_cast<std::uint32_t>(area) <= index.record_count) {
+    position = static_cast<std::uint32_t>(area);
+  }
+  if (position == 0) return false;
+  area_record& record = run.scan.area;
+  record.bytes.fill('\0');
+  input_file& files_ra = *run.scan.files_ra;
+  if (files_ra.seek(static_cast<std::uint64_t>(position - 1) * area_record_size))
+    files_ra.read(record.bytes.data(), record.bytes.size());
+  return true;
+}
+
+void read_description(text_reader& file, std::uint32_t pointer, std::array<char, description_size>& buffer,
+                      bool full_descriptions) {
+  buffer[0] = '\0';
+  if ((pointer & 0x80000000u) != 0 || !file.seek(pointer)) return;
+  const std::size_t limit = full_descriptions ? full_description_limit : one_line_description_limit;
+  std::size_t stored = 0;
+  for (; stored < limit; ++stored) {
+    const int c = file.get();
+    // The end of the file, the description's own zero, and in one-line mode its first line end.
+    if (c <= 0) break;
+    if (!full_descriptions && (c == '\r' || c == '\n')) break;
+    buffer[stored] = static_cast<char>(c);
+  }
+  buffer[stored] = '\0';
+}

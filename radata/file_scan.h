@@ -1,22 +1,59 @@
 #pragma once
 // The scan of the board's file database: FILES.RA, one header file per area under HDR\ and one
 // description file per area under TXT\.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "platform/host.h"
+#include "radata/board_records.h"
+#include "ranking/rank_table.h"
 
 struct run_context;
+class text_reader;
+
+// Where each area's record lies in FILES.RA, worked out once per scan. Boards of RemoteAccess
+// 2.50 and later number their records (AreaNum, offset 0) and may move them; older boards leave
+// every number 0, and there record n is area n.
+struct files_ra_index {
+  bool built = false;
+  bool area_numbers_in_use = false;
+  std::uint32_t record_count = 0;               // whole records only
+  std::vector<std::uint32_t> record_of_area;    // by area number: record position + 1, 0 for none
+};
 
 struct file_scan_state {
   std::unique_ptr<input_file> files_ra;  // open from open_files_ra to the end of the scan
+  files_ra_index index;
+  area_record area;                      // the area being scanned
+  header_record incoming_record;         // the file being offered
 };
+
+// Header files are read this many records at a time.
+inline constexpr std::size_t header_records_per_read = 256;
+// The longest description in full mode, and the positions of one in one-line mode.
+inline constexpr std::size_t full_description_limit = 999;
+inline constexpr std::size_t one_line_description_limit = 48;
 
 // Opens system_path + "FILES.RA"; ends the run with code 12 when it cannot be opened.
 void open_files_ra(run_context& run);
 // Ends the run with code 9, 10 or 11 at the first of header_path, description_path and out_path
 // that is no directory.
 void check_directories(run_context& run);
-// Offers every downloaded file of every area within list_security to the rank table and reads
-// the description of each entry it takes; closes FILES.RA at the end.
+// Offers every downloaded, listed file of every area within list_security to the rank table and
+// reads the description of each entry it takes; closes FILES.RA at the end. Ends the run with
+// code 4, naming the file, when a header file or a read area's description file cannot be opened.
 void scan_file_areas(run_context& run);
+
+// The area a header file belongs to: the number from its fourth character on, as DOS's atoi
+// reads it into 16 bits (blanks and a sign allowed); 0 when there is none.
+int area_number(std::string_view header_file_name);
+// Brings area n's record into run.scan.area; false when FILES.RA holds no record for area n.
+bool read_area_record(run_context& run, int area);
+// Reads the description at `pointer` into `buffer`, zero-terminated: up to 999 characters with
+// their line feeds in full mode, up to 48 characters of the first line otherwise. A pointer with
+// bit 31 set, past the end of the file, or one the file cannot be positioned at gives an empty text.
+void read_description(text_reader& file, std::uint32_t pointer, std::array<char, description_size>& buffer,
+                      bool full_descriptions);

@@ -1,6 +1,126 @@
 #include "ranking/rank_table.h"
 
-// Not built yet: the table takes nothing.
-int rank_order(std::string_view, std::uint16_t, std::string_view, std::uint16_t) { return 0; }
-std::optional<int> offer_record(rank_table&, int, const header_record&) { return std::nullopt; }
-void sort_rank_table(rank_table&) {}
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Byte by byte with a-z folded, every byte unsigned; a text that ends first is the smaller.
+int compare_folded(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(fold(a[i]));
+    const auto y = static_cast<unsigned char>(fold(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+struct name_parts {
+  std::string_view base;       // at most 8 characters
+  std::string_view extension;  // the last "." and at most 3 characters after it, or empty
+};
+
+name_parts split_name(std::string_view name) {
+  const std::size_t first = name.find_first_not_of(' ');
+  name.remove_prefix(first == std::string_view::npos ? name.size() : first);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {name.substr(0, 8), {}};
+  return {name.substr(0, std::min<std::size_t>(dot, 8)), name.substr(dot, 4)};
+}
+
+bool comes_after(const rank_table& table, int a, int b) {
+  return rank_order(table.headers[a], table.headers[b]) > 0;
+}
+
+std::size_t text_length(const std::array<char, description_size>& buffer) {
+  // A buffer without a zero byte holds the most a description may: 999 characters.
+  const void* zero = std::memchr(buffer.data(), '\0', description_size);
+  return zero ? static_cast<const char*>(zero) - buffer.data() : description_size - 1;
+}
+
+void exchange_entries(rank_table& table, int a, int b) {
+  std::swap(table.headers[a], table.headers[b]);
+  // Each text moves with its terminator and no further, so the bytes past it stay where they were.
+  std::array<char, description_size>& first = table.descriptions[a];
+  std::array<char, description_size>& second = table.descriptions[b];
+  const std::size_t first_length = text_length(first);
+  const std::size_t second_length = text_length(second);
+  std::array<char, description_size> held;
+  std::memcpy(held.data(), first.data(), first_length);
+  std::memcpy(first.data(), second.data(), second_length);
+  first[second_length] = '\0';
+  std::memcpy(second.data(), held.data(), first_length);
+  second[first_length] = '\0';
+}
+
+void selection_sort(rank_table& table) {
+  for (int place = 0; place < table.count; ++place) {
+    int best = place;
+    for (int k = place + 1; k < table.count; ++k) {
+      if (comes_after(table, best, k)) best = k;
+    }
+    if (best != place) exchange_entries(table, place, best);
+  }
+}
+
+}  // namespace
+
+int rank_order(std::string_view name_a, std::uint16_t downloads_a, std::string_view name_b,
+               std::uint16_t downloads_b) {
+  if (downloads_a != downloads_b) return downloads_a > downloads_b ? -1 : 1;
+  const name_parts a = split_name(name_a);
+  const name_parts b = split_name(name_b);
+  if (const int by_extension = compare_folded(a.extension, b.extension)) return by_extension;
+  return compare_folded(a.base, b.base);
+}
+
+int rank_order(const header_record& a, const header_record& b) {
+  // The counts alone settle most comparisons; the names are looked at only when they are equal.
+  const std::uint16_t downloads_a = header_downloads(a);
+  const std::uint16_t downloads_b = header_downloads(b);
+  if (downloads_a != downloads_b) return downloads_a > downloads_b ? -1 : 1;
+  return rank_order(header_file_name(a), downloads_a, header_file_name(b), downloads_b);
+}
+
+void sort_rank_table(rank_table& table) {
+  const int count = std::clamp(table.count, 0, rank_capacity);
+  if (table.sorted_count >= count) return;  // a selection sort of an ordered table exchanges nothing
+  if (table.sorted_count == count - 1) {
+    // All but the last entry in order: at each place the selection sort finds none of the ordered
+    // entries after it below the one there, so its only choice is between that entry and the
+    // last. One comparison per place makes exactly its exchanges.
+    const int last = count - 1;
+    for (int place = 0; place < last; ++place) {
+      if (comes_after(table, place, last)) exchange_entries(table, place, last);
+    }
+  } else {
+    selection_sort(table);
+  }
+  table.sorted_count = count;
+}
+
+std::optional<int> offer_record(rank_table& table, int max_downloads, const header_record& incoming_record) {
+  const int limit = std::clamp(max_downloads, 1, rank_capacity);
+  int index = table.count;
+  if (table.count >= limit) {
+    // Once the table is full it is sorted before every comparison, so the last entry is the one to beat.
+    sort_rank_table(table);
+    index = table.count - 1;
+    if (rank_order(incoming_record, table.headers[index]) >= 0) return std::nullopt;
+  }
+  table.headers[index] = incoming_record;
+  // A fresh buffer: nothing of the entry that stood here may show through the new description.
+  table.descriptions[index].fill('\0');
+  if (table.count < limit) ++table.count;
+  // The entries before this one are in order whenever sorted_count reaches it; the new entry
+  // extends that run only if it does not rank above the one before it.
+  if (table.sorted_count >= index) {
+    const bool in_order = index == 0 || rank_order(table.headers[index - 1], incoming_record) <= 0;
+    table.sorted_count = in_order ? index + 1 : index;
+  }
+  return index;
+}

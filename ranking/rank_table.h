@@ -15,6 +15,10 @@ struct rank_table {
   std::array<header_record, rank_capacity> headers{};
   std::array<std::array<char, description_size>, rank_capacity> descriptions{};
   int count = 0;  // entries 0 to count - 1 are in use
+  // Entries 0 to sorted_count - 1 are known to stand in rank order, so the sort can pass them
+  // over. offer_record and sort_rank_table keep it; code that changes a header by other means
+  // sets it back to 0.
+  int sorted_count = 0;
 };
 
 // The description of an entry, up to its zero byte.
@@ -24,10 +28,18 @@ inline std::string_view entry_description(const rank_table& table, int index) {
 }
 
 // Negative when file A ranks above file B, positive when below, 0 when the two are equal.
+// Download counts are unsigned: more downloads rank higher; for equal counts the smaller
+// extension, then the smaller base name, with a-z folded to A-Z.
 int rank_order(std::string_view name_a, std::uint16_t downloads_a, std::string_view name_b,
                std::uint16_t downloads_b);
-// Offers a record to a table that may hold `max_downloads` entries (1 to 40); answers the index
-// of the entry that now holds it, whose description the caller then reads, or nothing.
+// The same order for two header records, by their file names and download counts.
+int rank_order(const header_record& a, const header_record& b);
+// Offers a record to a table that may hold `max_downloads` entries (1 to 40; anything else is
+// taken as the nearer bound); answers the index of the entry that now holds it, whose
+// description buffer it has emptied for the caller to fill, or nothing. Once the table is full
+// it is sorted and the record must rank strictly above the last entry to replace it.
 std::optional<int> offer_record(rank_table& table, int max_downloads, const header_record& incoming_record);
-// Puts the entries in rank order; each description moves with its header.
+// Puts the entries in rank order by a selection sort; each description moves with its header.
+// Equal entries may end in either order, always the same one for the same table.
 void sort_rank_table(rank_table& table);
+

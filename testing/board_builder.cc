@@ -40,6 +40,11 @@ board_builder& board_builder::no_language_file() {
   return *this;
 }
 
+board_builder& board_builder::language_entry_count(std::uint16_t count) {
+  language_entry_count_ = count;
+  return *this;
+}
+
 board_builder& board_builder::area(int number, std::string name, std::uint16_t list_security) {
   areas_.push_back({number, static_cast<std::uint16_t>(number), std::move(name), list_security});
   return *this;
@@ -95,6 +100,7 @@ std::string board_builder::language_bytes() const {
     bytes.u16(2 * static_cast<std::size_t>(n), locator_for(position));
   }
   bytes.u8(prompt_at, prompt_->second).raw(prompt_at + 1, text);
+  if (language_entry_count_) bytes.u16(0, *language_entry_count_);
   return bytes.bytes();
 }
 

@@ -30,6 +30,8 @@ class board_builder {
   // the prompt "Press (Enter) to continue..." in colour 0x0F.
   board_builder& language_prompt(std::string text, std::uint8_t color);
   board_builder& no_language_file();
+  // The entry count the language file claims (default 260); its locators stay as written.
+  board_builder& language_entry_count(std::uint16_t count);
   // FILES.RA: area n at record position n. With area numbers on (the default, as RemoteAccess
   // 2.50 and later write them) each record carries its number at offset 0; off, every record
   // holds 0 there, as older versions write it.
@@ -84,6 +86,7 @@ class board_builder {
   std::string default_out_ = "C:\\RA\\TXT\\";
   std::optional<std::pair<std::string, std::uint8_t>> prompt_ =
       std::make_pair(std::string("Press (Enter) to continue..."), std::uint8_t{0x0F});
+  std::optional<std::uint16_t> language_entry_count_;
   bool area_numbers_ = true;
   std::vector<area_entry> areas_;
   std::map<int, std::vector<file_entry>> files_;

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class record_bytes {
  public:
   explicit record_bytes(std::size_t size) : bytes_(size, '\0') {}
+  // Starts from bytes already laid out, to damage a sound record or file.
+  explicit record_bytes(std::string bytes) : bytes_(std::move(bytes)) {}
   record_bytes& u8(std::size_t offset, std::uint8_t value) {
     bytes_.at(offset) = static_cast<char>(value);
     return *this;

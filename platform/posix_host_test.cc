@@ -1,0 +1,92 @@
+#include "platform/posix_host.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// A host directory standing for drive Q: for the length of one test.
+class drive_folder {
+ public:
+  drive_folder() {
+    char pattern[] = "/tmp/hitbo-drive-XXXXXX";
+    root_ = ::mkdtemp(pattern);
+    ::setenv("HITBO_DRIVE_Q", root_.c_str(), 1);
+  }
+  ~drive_folder() {
+    ::unsetenv("HITBO_DRIVE_Q");
+    std::filesystem::remove_all(root_);
+  }
+  void put(const std::string& relative, const std::string& bytes) {
+    const std::filesystem::path where = root_ / relative;
+    std::filesystem::create_directories(where.parent_path());
+    std::ofstream(where, std::ios::binary) << bytes;
+  }
+  std::filesystem::path root_;
+};
+
+std::string read_whole(input_file& file) {
+  std::string text;
+  char buffer[64];
+  while (const std::size_t got = file.read(buffer, sizeof buffer)) text.append(buffer, got);
+  return text;
+}
+
+}  // namespace
+
+TEST(PosixFiles, DriveLettersAndComponentsWithoutRegardToCase) {
+  drive_folder drive;
+  drive.put("ra/Config.Ra", "config");
+  drive.put("ra/FILES/hdr/FDB1.HDR", "one");
+  posix_files files;
+  for (const char* path : {"Q:\\RA\\CONFIG.RA", "q:/ra/config.ra", "Q:\\ra/Config.Ra"}) {
+    SCOPED_TRACE(path);
+    auto file = files.open_read(path);
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ("config", read_whole(*file));
+  }
+  EXPECT_EQ(nullptr, files.open_read("P:\\RA\\CONFIG.RA"));  // no such drive on this host
+  EXPECT_EQ(nullptr, files.open_read("Q:\\RA\\FILES"));      // a directory is not a file
+  EXPECT_TRUE(files.directory_exists("Q:\\RA\\FILES\\HDR\\"));
+  EXPECT_FALSE(files.directory_exists("Q:\\RA\\CONFIG.RA"));
+  EXPECT_EQ(std::vector<std::string>{"FDB1.HDR"}, files.find_files("Q:\\RA\\FILES\\HDR\\*.HDR"));
+}
+
+TEST(PosixFiles, NewFilesTakeTheProgramsSpellingExistingOnesKeepTheirs) {
+  drive_folder drive;
+  drive.put("ra/txt/hitbo.asc", "old");
+  posix_files files;
+  auto replaced = files.create("Q:\\RA\\TXT\\HITBO.ASC", create_mode::replace);
+  ASSERT_NE(nullptr, replaced);
+  ASSERT_TRUE(replaced->write("new"));
+  ASSERT_TRUE(replaced->close());
+  auto created = files.create("Q:\\RA\\TXT\\HITBO.ANS", create_mode::replace);
+  ASSERT_NE(nullptr, created);
+  ASSERT_TRUE(created->close());
+  EXPECT_TRUE(std::filesystem::exists(drive.root_ / "ra/txt/hitbo.asc"));
+  EXPECT_TRUE(std::filesystem::exists(drive.root_ / "ra/txt/HITBO.ANS"));
+  std::ifstream in(drive.root_ / "ra/txt/hitbo.asc");
+  std::string content;
+  in >> content;
+  EXPECT_EQ("new", content);
+}
+
+TEST(PosixFiles, ExclusiveCreateNeverFollowsALink) {
+  drive_folder drive;
+  drive.put("victim", "keep");
+  std::filesystem::create_directories(drive.root_ / "out");
+  std::filesystem::create_symlink(drive.root_ / "victim", drive.root_ / "out/TEMP.TMP");
+  posix_files files;
+  EXPECT_EQ(nullptr, files.create("Q:\\OUT\\TEMP.TMP", create_mode::exclusive));
+  EXPECT_TRUE(files.delete_file("Q:\\OUT\\TEMP.TMP"));  // removes the link, not what it names
+  EXPECT_TRUE(std::filesystem::exists(drive.root_ / "victim"));
+  auto fresh = files.create("Q:\\OUT\\TEMP.TMP", create_mode::exclusive);
+  ASSERT_NE(nullptr, fresh);
+  EXPECT_TRUE(fresh->close());
+  EXPECT_TRUE(files.rename_file("Q:\\OUT\\TEMP.TMP", "Q:\\OUT\\FINAL.TXT"));
+  EXPECT_TRUE(std::filesystem::exists(drive.root_ / "out/FINAL.TXT"));
+}

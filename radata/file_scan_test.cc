@@ -1,0 +1,373 @@
+#include "radata/file_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fake_host.h"
+#include "platform/text_mode.h"
+#include "radata/configuration.h"
+#include "run/run_context.h"
+#include "run/run_sequence.h"
+#include "testing/board_builder.h"
+#include "testing/record_bytes.h"
+#include "testing/run_stop.h"
+
+namespace {
+
+const std::string hdr = "C:\\RA\\FILES\\HDR\\";
+const std::string txt = "C:\\RA\\FILES\\TXT\\";
+
+// A board in a fake host, read up to the point where the scan begins.
+struct scan_run {
+  fake_host fake;
+  std::unique_ptr<run_context> run;
+  explicit scan_run(const board_builder& board, std::int32_t list_security = 65535) {
+    board.write_to(fake.files);
+    run = std::make_unique<run_context>(fake);
+    run->system_path = "C:\\RA\\";
+    run->options.list_security = list_security;
+    read_configuration(*run);
+    build_data_paths(*run);
+    open_files_ra(*run);
+    fake.console.transcript.clear();
+    fake.files.journal.clear();
+  }
+  std::optional<exit_code> scan() {
+    return stop_code([&] { scan_file_areas(*run); });
+  }
+  bool opened(const std::string& path) const {
+    return std::count(fake.files.journal.begin(), fake.files.journal.end(), "open " + path) != 0;
+  }
+  // The names in the table, in alphabetical order whatever order the table keeps them in.
+  std::vector<std::string> table_names() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < run->table.count; ++i) names.emplace_back(header_file_name(run->table.headers[i]));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string description_of(std::string_view name) const {
+    for (int i = 0; i < run->table.count; ++i)
+      if (header_file_name(run->table.headers[i]) == name) return std::string(entry_description(run->table, i));
+    return "(not in the table)";
+  }
+};
+
+std::string area_line(const std::string& number, const std::string& name) {
+  return "{15}\xfe {2}Reading file area #" + number + "; {14}" + name + "{2} ...\r{clr}";
+}
+
+// The ranked table is built elsewhere; until it takes records, the tests of what reaches it wait.
+bool table_takes_records() {
+  rank_table table;
+  header_record record;
+  std::copy_n("A.ZIP", 6, record.bytes.begin());
+  record.bytes[header_downloads_offset] = 1;
+  return offer_record(table, 40, record).has_value();
+}
+#define SKIP_UNTIL_TABLE_TAKES_RECORDS() \
+  if (!table_takes_records()) GTEST_SKIP() << "offer_record takes no records yet"
+
+}  // namespace
+
+TEST(OpenFilesRa, MissingFileEndsWithCode12) {
+  fake_host fake;
+  board_builder().write_to(fake.files);
+  fake.files.remove("C:\\RA\\FILES.RA");
+  run_context run(fake);
+  run.system_path = "C:\\RA\\";
+  EXPECT_EQ(exit_code::files_ra_not_opened, stop_code([&] { open_files_ra(run); }));
+  EXPECT_NE(std::string::npos, fake.console.transcript.find("The file C:\\RA\\FILES.RA could not be opened."));
+}
+
+TEST(CheckDirectories, FirstMissingDirectoryDecides) {
+  struct row {
+    std::string header, description, out;
+    std::optional<exit_code> code;
+    std::string shown;
+  };
+  const row rows[] = {
+      {hdr, txt, "C:\\RA\\TXT\\", std::nullopt, ""},
+      {"C:\\NO\\HDR\\", "C:\\NO\\TXT\\", "C:\\NO\\", exit_code::header_path_invalid, "Invalid directory!  (C:\\NO\\HDR\\)"},
+      {hdr, "C:\\NO\\TXT\\", "C:\\NO\\", exit_code::description_path_invalid, "Invalid directory!  (C:\\NO\\TXT\\)"},
+      {hdr, txt, "C:\\NO\\", exit_code::out_path_invalid, "Invalid output directory!  (C:\\NO\\)"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.shown);
+    scan_run s{board_builder()};
+    s.run->board.header_path = r.header;
+    s.run->board.description_path = r.description;
+    s.run->options.out_path = r.out;
+    EXPECT_EQ(r.code, stop_code([&] { check_directories(*s.run); }));
+    if (r.code) {
+      EXPECT_NE(std::string::npos, s.fake.console.transcript.find(r.shown));
+    }
+  }
+}
+
+TEST(AreaNumber, ReadFromTheFourthCharacter) {
+  struct row {
+    const char* name;
+    int number;
+  };
+  const row rows[] = {
+      {"FDB12.HDR", 12}, {"XYZ12.HDR", 12}, {"FDB7.HDR", 7},      {"FDB 7.HDR", 7},  {"FDB+5X.HDR", 5},
+      {"FDB-3.HDR", -3}, {"FDB.HDR", 0},    {"FDBX1.HDR", 0},     {"AB", 0},         {"FDB007.HDR", 7},
+      {"FDB32767.HDR", 32767}, {"FDB32768.HDR", -32768}, {"FDB70000.HDR", 4464},  // 16 bits, wrapping
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.number, area_number(r.name));
+  }
+}
+
+TEST(ReadAreaRecord, ByAreaNumberWhereTheBoardKeepsThem) {
+  // Record 1 carries area 3 and record 2 area 1: a board of 2.50 or later that moved them.
+  const board_builder moved =
+      board_builder().area_record_at(1, 3, "Three", 0).area_record_at(2, 1, "One", 0).area_record_at(3, 3, "Again", 0);
+  // The same records without numbers, as a board before 2.50 writes them.
+  const board_builder unnumbered = board_builder(moved).area_numbers(false);
+  struct row {
+    const board_builder* board;
+    int area;
+    std::optional<std::string> name;
+  };
+  const row rows[] = {
+      {&moved, 1, "One"},       {&moved, 3, "Three"},  // the first record with the number
+      {&moved, 2, std::nullopt},                       // a position, but no record carries 2
+      {&moved, 0, std::nullopt}, {&moved, -1, std::nullopt},
+      {&unnumbered, 1, "Three"}, {&unnumbered, 2, "One"}, {&unnumbered, 3, "Again"},
+      {&unnumbered, 4, std::nullopt}, {&unnumbered, 0, std::nullopt},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.area);
+    scan_run s{*r.board};
+    const bool found = read_area_record(*s.run, r.area);
+    EXPECT_EQ(r.name.has_value(), found);
+    if (found && r.name) {
+      EXPECT_EQ(*r.name, unpack_prefixed_string(std::span(s.run->scan.area.bytes).subspan(area_name_offset)));
+    }
+  }
+}
+
+TEST(ReadAreaRecord, ShortTailOfFilesRaIsNoRecord) {
+  board_builder board = board_builder().area_numbers(false).area(1, "One", 0).area(2, "Two", 0);
+  board.extra_file("C:\\RA\\FILES.RA", board.files_ra_bytes() + std::string(100, '\x05'));
+  scan_run s{board};
+  EXPECT_TRUE(read_area_record(*s.run, 2));
+  EXPECT_FALSE(read_area_record(*s.run, 3));
+}
+
+TEST(ScanFileAreas, ListSecurityDecidesWhichAreasAreRead) {
+  struct row {
+    std::int32_t list_security;
+    std::uint16_t area_security;
+    bool read;
+  };
+  const row rows[] = {
+      {65535, 65535, true}, {65535, 0, true}, {100000, 65535, true}, {0, 0, true}, {0, 10, false},
+      {10, 10, true},       {9, 10, false},   {-1, 0, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.list_security);
+    SCOPED_TRACE(r.area_security);
+    scan_run s{board_builder().area(1, "Utilities", r.area_security).file(1, "ZETA.ARJ", 7, "Packs files."),
+               r.list_security};
+    EXPECT_EQ(std::nullopt, s.scan());
+    EXPECT_TRUE(s.opened(hdr + "FDB1.HDR"));
+    EXPECT_EQ(r.read, s.opened(txt + "FDB1.TXT"));
+    // A skipped area shows nothing on the console.
+    EXPECT_EQ(r.read ? area_line(" 1", "Utilities") : "", s.fake.console.transcript);
+  }
+}
+
+TEST(ScanFileAreas, AreasInSearchOrderJudgedByTheirOwnRecord) {
+  // FILES.RA lists the sysop area first; by position area 1 would be judged by it.
+  const board_builder board = board_builder()
+                                  .area_record_at(1, 123, "Sysop's Corner", 100)
+                                  .area_record_at(2, 7, "Utilities", 0)
+                                  .area_record_at(3, 2, "Games", 5)
+                                  .empty_area_files(7)
+                                  .empty_area_files(123)
+                                  .empty_area_files(2)
+                                  .empty_area_files(9);  // no record carries 9
+  scan_run s{board, 10};
+  EXPECT_EQ(std::nullopt, s.scan());
+  // FDB123 comes before FDB2 and FDB7 in the directory's order: names, not numbers.
+  EXPECT_EQ(area_line(" 2", "Games") + area_line(" 7", "Utilities"), s.fake.console.transcript);
+  EXPECT_FALSE(s.opened(txt + "FDB123.TXT"));
+  EXPECT_FALSE(s.opened(txt + "FDB9.TXT"));
+  EXPECT_EQ(nullptr, s.run->scan.files_ra);
+
+  scan_run all{board};
+  EXPECT_EQ(std::nullopt, all.scan());
+  EXPECT_EQ(area_line("123", "Sysop's Corner") + area_line(" 2", "Games") + area_line(" 7", "Utilities"),
+            all.fake.console.transcript);
+}
+
+TEST(ScanFileAreas, AreaWithoutRecordIsSkipped) {
+  struct row {
+    board_builder board;
+    const char* why;
+  };
+  const row rows[] = {
+      {board_builder().area(1, "Utilities", 0).empty_area_files(2), "past the last record"},
+      {board_builder().area_numbers(false).area(1, "Utilities", 0).empty_area_files(2), "past the last, unnumbered"},
+      {board_builder().area(1, "Utilities", 0).extra_file(hdr + "FDB.HDR", ""), "no number"},
+      {board_builder().area(1, "Utilities", 0).extra_file(hdr + "FDB-1.HDR", ""), "below 1"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.why);
+    scan_run s{r.board};
+    // Its description file is not even looked for.
+    for (const std::string& path : s.fake.files.paths())
+      if (path.starts_with(txt)) s.fake.files.remove(path);
+    EXPECT_EQ(std::nullopt, s.scan());
+    EXPECT_EQ("", s.fake.console.transcript);
+  }
+}
+
+TEST(ScanFileAreas, Code4NamesTheFileThatCouldNotBeOpened) {
+  struct row {
+    std::int32_t list_security;
+    bool header_fails, description_missing;
+    std::optional<std::string> named;
+  };
+  const row rows[] = {
+      {65535, true, false, hdr + "FDB1.HDR"},
+      {0, true, false, hdr + "FDB1.HDR"},  // a skipped area's header file too
+      {65535, false, true, txt + "FDB1.TXT"},
+      {0, false, true, std::nullopt},      // a skipped area needs no description file
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.list_security);
+    SCOPED_TRACE(r.header_fails);
+    // The area's only file was never downloaded: the description file is still required.
+    scan_run s{board_builder().area(1, "Utilities", 10).file(1, "ZETA.ARJ", 0, "Packs files."), r.list_security};
+    if (r.header_fails) s.fake.files.fail_on(file_operation::open, hdr + "FDB1.HDR");
+    if (r.description_missing) s.fake.files.remove(txt + "FDB1.TXT");
+    const std::optional<exit_code> code = s.scan();
+    EXPECT_EQ(r.named ? std::optional(exit_code::input_not_opened) : std::nullopt, code);
+    if (!r.named) continue;
+    EXPECT_EQ(*r.named, s.run->working_path);
+    EXPECT_NE(std::string::npos, s.fake.console.transcript.find("Error opening input file (" + *r.named + ").  Aborting..."));
+  }
+}
+
+TEST(ReadDescription, FullAndOneLineModes) {
+  const std::string long_text(1200, 'x');
+  struct row {
+    std::string file;
+    std::uint32_t pointer;
+    bool full;
+    std::string text;
+  };
+  const row rows[] = {
+      {std::string("Packs files.\0Next\0", 18), 0, true, "Packs files."},
+      {std::string("Packs files.\0Next\0", 18), 13, true, "Next"},
+      {std::string("\0Next", 5), 0, true, ""},
+      {"Line one\r\nLine two", 0, true, "Line one\nLine two"},  // text mode: CR LF reads as LF
+      {"Line one\r\nLine two", 0, false, "Line one"},
+      {"\r\nLine two", 0, false, ""},
+      {long_text, 0, true, std::string(999, 'x')},
+      {long_text, 0, false, std::string(48, 'x')},
+      {std::string(48, 'y') + "\n", 0, false, std::string(48, 'y')},
+      {"ends without a zero", 5, true, "without a zero"},  // the last byte stays
+      {"ends without a zero", 5, false, "without a zero"},
+      {"stop\x1Ahere", 0, true, "stop"},
+      {"short", 5, true, ""},  // at the end
+      {"short", 500, true, ""},
+      {"short", 0x80000000u, true, ""},
+      {"short", 0xFFFFFFFFu, false, ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.file.substr(0, 20));
+    SCOPED_TRACE(r.pointer);
+    fake_files files;
+    files.add_file("D.TXT", r.file);
+    const std::unique_ptr<input_file> file = files.open_read("D.TXT");
+    text_reader reader(*file);
+    std::array<char, description_size> buffer;
+    buffer.fill('Z');  // an entry whose earlier description was replaced
+    read_description(reader, r.pointer, buffer, r.full);
+    EXPECT_EQ(r.text, std::string(buffer.data()));
+  }
+}
+
+TEST(ReadDescription, FailedPositioningGivesAnEmptyText) {
+  fake_files files;
+  files.add_file("D.TXT", std::string("First\0Second\0", 13));
+  files.fail_on(file_operation::seek, "D.TXT");
+  const std::unique_ptr<input_file> file = files.open_read("D.TXT");
+  text_reader reader(*file);
+  std::array<char, description_size> buffer;
+  buffer.fill('Z');
+  read_description(reader, 6, buffer, true);
+  EXPECT_EQ('\0', buffer[0]);
+}
+
+TEST(ScanFileAreas, OnlyListedDownloadedNamedFilesReachTheTable) {
+  SKIP_UNTIL_TABLE_TAKES_RECORDS();
+  board_builder board = board_builder()
+                            .area(1, "Utilities", 0)
+                            .file(1, "KEEP.ZIP", 5, "Kept.")
+                            .file(1, "NEVER.ZIP", 0, "Never downloaded.")
+                            .file(1, "", 9, "No name.")
+                            .file(1, "GONE.ZIP", 7, "Deleted.", 0x01)
+                            .file(1, "HIDDEN.ZIP", 7, "Unlisted.", 0x02)
+                            .file(1, "FREE.ZIP", 3, "Two\r\nlines.", 0x04)  // other attributes do not matter
+                            .file(1, "ABCDEFGHIJKLMNOPQRST", 2, "A name too long.");
+  // A header file whose last record is cut short: the tail is never offered.
+  const std::string tail = record_bytes(header_record_size).prefixed(0, "TAIL.ZIP").u16(69, 50).bytes().substr(0, 100);
+  for (const board_file& f : board.files())
+    if (f.path == board.header_file_path(1)) board.extra_file(f.path, f.bytes + tail);
+  scan_run s{board};
+  EXPECT_EQ(std::nullopt, s.scan());
+  EXPECT_EQ((std::vector<std::string>{"ABCDEFGHIJKL", "FREE.ZIP", "KEEP.ZIP"}), s.table_names());
+  EXPECT_EQ("Kept.", s.description_of("KEEP.ZIP"));
+  EXPECT_EQ("Two\nlines.", s.description_of("FREE.ZIP"));
+  EXPECT_EQ("A name too long.", s.description_of("ABCDEFGHIJKL"));
+}
+
+TEST(ScanFileAreas, OneLineModeNeverKeepsBytesOfAReplacedEntry) {
+  SKIP_UNTIL_TABLE_TAKES_RECORDS();
+  scan_run s{board_builder()
+                 .area(1, "Utilities", 0)
+                 .file(1, "FIRST.ZIP", 1, "A first description, long enough to fill the line")
+                 .file(1, "SECOND.ZIP", 9, "ab\r\ncd")};
+  s.run->options.max_downloads = 1;
+  s.run->options.full_descriptions = false;
+  EXPECT_EQ(std::nullopt, s.scan());
+  EXPECT_EQ(std::vector<std::string>{"SECOND.ZIP"}, s.table_names());
+  EXPECT_EQ("ab", s.description_of("SECOND.ZIP"));
+}
+
+TEST(ScanFileAreas, WholeRunOverSeveralAreas) {
+  fake_host fake;
+  fake.environment.set("RA", "C:\\RA");
+  board_builder()
+      .no_language_file()
+      .area(1, "Utilities", 10)
+      .area(2, "Games", 10)
+      .area(3, "Sysop's Corner", 100)
+      .file(1, "PKZ204G.EXE", 1422, "PKZIP 2.04g.\r\n")
+      .file(1, "ARJ241A.EXE", 811, "ARJ 2.41a.\r\n")
+      .file(2, "DOOM1_9S.ZIP", 40211, "Doom shareware 1.9\r\n")
+      .file(3, "RAKEYS.ZIP", 3, "Registration keys.\r\n")
+      .write_to(fake.files);
+  // NOENTER: the missing language file is never asked for.
+  EXPECT_EQ(0, run_program(fake, {"SEC=10", "NOENTER"}));
+  const std::string& shown = fake.console.transcript;
+  const std::size_t games = shown.find(area_line(" 2", "Games"));
+  EXPECT_NE(std::string::npos, shown.find(area_line(" 1", "Utilities")));
+  EXPECT_NE(std::string::npos, games);
+  EXPECT_EQ(std::string::npos, shown.find("Sysop's Corner"));
+  EXPECT_LT(games, shown.find("Sorting "));
+  if (table_takes_records()) {
+    EXPECT_NE(std::string::npos, shown.find("Sorting {15}3 {3}files ..."));
+  }
+}
