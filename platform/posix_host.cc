@@ -73,6 +73,17 @@ std::optional<std::string> resolve(std::string_view path) {
   return current;
 }
 
+// The host path with every component as the program spells it. Where an entry exists under that
+// path, resolve() names the same one.
+std::optional<std::string> spelt_path(std::string_view path) {
+  std::optional<host_path> mapped = map_dos_path(path, drive_root);
+  if (!mapped) return std::nullopt;
+  std::string current = mapped->base;
+  for (const std::string& component : mapped->components) current = join(current, component);
+  if (current.empty()) current = ".";
+  return current;
+}
+
 class posix_input : public input_file {
  public:
   explicit posix_input(int fd) : fd_(fd) {}
@@ -141,9 +152,15 @@ std::unique_ptr<output_file> open_output(std::string_view path, int flags) {
 }  // namespace
 
 std::unique_ptr<input_file> posix_files::open_read(std::string_view path) {
-  const std::optional<std::string> host_name = resolve(path);
-  if (!host_name) return nullptr;
-  const int fd = ::open(host_name->c_str(), O_RDONLY | O_CLOEXEC);
+  // A board's paths are nearly always spelt as on disk: one open then spares the look-up of each
+  // component, which costs more than reading a header file when there are a thousand areas.
+  const std::optional<std::string> as_spelt = spelt_path(path);
+  int fd = as_spelt ? ::open(as_spelt->c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  if (fd < 0) {
+    const std::optional<std::string> host_name = resolve(path);
+    if (!host_name) return nullptr;
+    fd = ::open(host_name->c_str(), O_RDONLY | O_CLOEXEC);
+  }
   if (fd < 0) return nullptr;
   struct stat info;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {

@@ -101,12 +101,19 @@ void scan_header_file(run_context& run, const std::string& header_name, std::vec
   const std::unique_ptr<input_file> description_file = run.machine.files.open_read(description_path);
   if (!description_file) fatal_exit(run, exit_code::input_not_opened, description_path);
   text_reader descriptions(*description_file);
+  std::uint16_t lowest_count = lowest_count_taken(run.table, run.options.max_downloads);
 
   for (;;) {
     const std::size_t got = header_file->read(chunk.data(), chunk.size());
     // A short tail that is no whole record is never offered.
-    for (std::size_t at = 0; at + header_record_size <= got; at += header_record_size)
+    const std::string_view bytes(chunk.data(), got);
+    for (std::size_t at = 0; at + header_record_size <= got; at += header_record_size) {
+      // Once the table is full, most files are turned away by their download count alone, before
+      // they are copied and unpacked.
+      if (read_u16(bytes, at + header_downloads_offset) < lowest_count) continue;
       offer_header(run, chunk.data() + at, descriptions);
+      lowest_count = lowest_count_taken(run.table, run.options.max_downloads);
+    }
     if (got < chunk.size()) break;
   }
   erase_line(console);

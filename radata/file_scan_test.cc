@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/fake_host.h"
 #include "platform/text_mode.h"
 #include "radata/configuration.h"
+#include "ranking/rank_table_reference.h"
 #include "run/run_context.h"
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
@@ -369,5 +372,68 @@ TEST(ScanFileAreas, WholeRunOverSeveralAreas) {
   EXPECT_LT(games, shown.find("Sorting "));
   if (table_takes_records()) {
     EXPECT_NE(std::string::npos, shown.find("Sorting {15}3 {3}files ..."));
+  }
+}
+
+TEST(ScanFileAreas, TableMatchesTheLiteralRankingOnABoardOfTies) {
+  SKIP_UNTIL_TABLE_TAKES_RECORDS();
+  // Few distinct counts and names that differ only in case, so that ties are everywhere and the
+  // selection sort's exchanges decide which of the equal files stay and in what order.
+  const char* const names[] = {"A.ZIP", "a.zip", "README", "readme", "readme.txt", "README.TXT", "_NEW.ZIP",
+                               "ZOO.ZIP", "Zoo.Zip", "FILE.ARJ", "file.arj", "X."};
+  board_builder board;
+  std::mt19937 random(1994);
+  for (int area = 1; area <= 12; ++area) {
+    board.area(area, "Area " + std::to_string(area), 0);
+    for (int n = 0; n < 150; ++n) {
+      const std::uint32_t r = random();
+      // Mostly 0 to 3 downloads, now and then a higher count that pushes the lowest one up.
+      const auto downloads = static_cast<std::uint16_t>(r % 50 == 0 ? 4 + r % 7 : r % 4);
+      const std::uint8_t attributes = r % 23 == 0 ? 0x02 : 0;
+      board.file(area, names[(r >> 8) % std::size(names)], downloads,
+                 "area " + std::to_string(area) + " file " + std::to_string(n) + std::string((r >> 20) % 60, '-'),
+                 attributes);
+    }
+  }
+  for (const int max_downloads : {1, 7, 40}) {
+    SCOPED_TRACE("max " + std::to_string(max_downloads));
+    scan_run s{board};
+    s.run->options.max_downloads = max_downloads;
+
+    // The same records, in the scan's order, through the algorithm as it is written down.
+    rank_table literal;
+    for (const std::string& header_name : s.fake.files.find_files(s.run->board.header_search_pattern)) {
+      const std::string& headers = s.fake.files.contents(hdr + header_name);
+      const std::string& descriptions =
+          s.fake.files.contents(txt + header_name.substr(0, header_name.rfind('.')) + ".TXT");
+      for (std::size_t at = 0; at + header_record_size <= headers.size(); at += header_record_size) {
+        header_record record;
+        std::memcpy(record.bytes.data(), headers.data() + at, header_record_size);
+        if (header_attributes(record) & 0x03) continue;
+        const std::string_view name =
+            unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
+        if (name.empty() || header_downloads(record) == 0) continue;
+        if (const auto index = literal_offer_record(literal, max_downloads, record)) {
+          const std::string text = descriptions.c_str() + header_description_pointer(record);
+          std::memcpy(literal.descriptions[*index].data(), text.c_str(), text.size() + 1);
+        }
+      }
+    }
+
+    ASSERT_EQ(std::nullopt, s.scan());
+    rank_table& scanned = s.run->table;
+    for (const bool sorted : {false, true}) {
+      SCOPED_TRACE(sorted ? "after the final sort" : "after the scan");
+      if (sorted) {
+        sort_rank_table(scanned);
+        literal_sort_rank_table(literal);
+      }
+      ASSERT_EQ(literal.count, scanned.count);
+      for (int i = 0; i < rank_capacity; ++i) {
+        EXPECT_EQ(literal.headers[i].view(), scanned.headers[i].view()) << "entry " << i;
+        EXPECT_EQ(0, std::memcmp(literal.descriptions[i].data(), scanned.descriptions[i].data(), description_size))
+            << "entry " << i << ": " << entry_description(scanned, i);
+      }
+    }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The table of the most downloaded files: at most `rank_capacity` entries, each a whole header
 // record and its description.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,15 @@ int rank_order(const header_record& a, const header_record& b);
 // description buffer it has emptied for the caller to fill, or nothing. Once the table is full
 // it is sorted and the record must rank strictly above the last entry to replace it.
 std::optional<int> offer_record(rank_table& table, int max_downloads, const header_record& incoming_record);
+// The download count below which offer_record refuses a record whatever its name, 0 while the
+// table may still take anything: once the table is full and in order, offer_record sorts nothing
+// and compares with the last entry, where a lower count decides before the names are looked at.
+// It changes only when offer_record takes a record. Inline, since the scan asks it of every file.
+inline std::uint16_t lowest_count_taken(const rank_table& table, int max_downloads) {
+  const int limit = std::clamp(max_downloads, 1, rank_capacity);
+  if (table.count < limit || table.sorted_count < table.count) return 0;
+  return header_downloads(table.headers[static_cast<std::size_t>(table.count - 1)]);
+}
 // Puts the entries in rank order by a selection sort; each description moves with its header.
 // Equal entries may end in either order, always the same one for the same table.
 void sort_rank_table(rank_table& table);

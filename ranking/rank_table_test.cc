@@ -298,3 +298,48 @@ TEST(SortRankTable, FastTableMatchesTheLiteralAlgorithm) {
     }
   }
 }
+
+TEST(LowestCountTaken, RecordsBelowItAreOnesTheLiteralTableRefuses) {
+  // The scan passes over every record below the count without offering it. The literal
+  // algorithm, offered each of them, must refuse them all and end with the very same table.
+  const char* const pool[] = {"A.ZIP", "a.zip", "README", "readme", "readme.txt", "README.TXT", "ZOO.ZIP",
+                              "_NEW.ZIP", "FILE.ARJ", "file.arj", "Z.ARJ", "LONGNAME1.ZIP"};
+  constexpr int pool_size = sizeof pool / sizeof pool[0];
+  for (const int max_downloads : {1, 7, 40}) {
+    for (const int spread : {4, 60, 65536}) {
+      SCOPED_TRACE("max " + std::to_string(max_downloads) + ", counts below " + std::to_string(spread));
+      std::mt19937 random(static_cast<std::uint32_t>(max_downloads * 100 + spread));
+      rank_table scanned;
+      rank_table literal;
+      int passed_over = 0, taken_at_the_lowest_count = 0;
+      for (int n = 0; n < 3000; ++n) {
+        const std::uint32_t r = random();
+        const auto downloads = static_cast<std::uint16_t>(r % static_cast<std::uint32_t>(spread));
+        const header_record record = header(pool[(r >> 16) % pool_size], downloads, static_cast<std::uint32_t>(n));
+        const std::uint16_t lowest = lowest_count_taken(scanned, max_downloads);
+        const auto literal_index = literal_offer_record(literal, max_downloads, record);
+        if (downloads < lowest) {
+          ++passed_over;
+          ASSERT_EQ(std::nullopt, literal_index) << "record " << n;
+          continue;
+        }
+        const auto scanned_index = offer_record(scanned, max_downloads, record);
+        ASSERT_EQ(literal_index, scanned_index) << "record " << n;
+        if (scanned_index) {
+          const std::string text = "record " + std::to_string(n) + std::string(n % 50, '.');
+          put_description(scanned, *scanned_index, text);
+          put_description(literal, *literal_index, text);
+          if (lowest != 0 && downloads == lowest) ++taken_at_the_lowest_count;
+        }
+      }
+      sort_rank_table(scanned);
+      literal_sort_rank_table(literal);
+      EXPECT_TRUE(same_tables(literal, scanned));
+      EXPECT_GT(passed_over, 0);
+      // With few distinct counts, records that tie with the last entry replace it by their names.
+      if (spread == 4 && max_downloads > 1) {
+        EXPECT_GT(taken_at_the_lowest_count, 0);
+      }
+    }
+  }
+}
