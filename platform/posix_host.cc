@@ -78,8 +78,12 @@ std::optional<std::string> resolve(std::string_view path) {
 std::optional<std::string> spelt_path(std::string_view path) {
   std::optional<host_path> mapped = map_dos_path(path, drive_root);
   if (!mapped) return std::nullopt;
+  // As join() puts them together, in one string.
   std::string current = mapped->base;
-  for (const std::string& component : mapped->components) current = join(current, component);
+  for (const std::string& component : mapped->components) {
+    if (!current.empty() && current.back() != '/') current += '/';
+    current += component;
+  }
   if (current.empty()) current = ".";
   return current;
 }
