@@ -70,7 +70,8 @@ std::optional<bench_options> parse_options(int argc, char** argv) {
       options.runs = std::atoi(std::string(*runs).c_str());
       if (options.runs < 1) return std::nullopt;
     } else if (const auto dir = value_of("--dir=")) {
-      options.boards = std::string(*dir);
+      // hitbo gets the board's drive as HITBO_DRIVE_C, which must not depend on its directory.
+      options.boards = std::filesystem::absolute(std::string(*dir));
     } else if (const auto program = value_of("--hitbo=")) {
       options.hitbo = std::string(*program);
     } else if (arg == "--regenerate") {
