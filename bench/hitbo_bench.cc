@@ -28,7 +28,7 @@ struct bench_options {
 struct size_result {
   bench_size size;
   std::uint64_t header_bytes = 0;
-  double hitbo_seconds = 0, raw_seconds = 0;
+  double hitbo_seconds = 0, hitbo_cpu_seconds = 0, raw_seconds = 0;
   long peak_resident_kb = 0;
 };
 
@@ -112,7 +112,7 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
   std::filesystem::remove(log);
 
   size_result result{size};
-  std::vector<double> hitbo_times, raw_times;
+  std::vector<double> hitbo_times, hitbo_cpu_times, raw_times;
   for (int run = 0; run <= options.runs; ++run) {
     const raw_read raw = read_files_raw(headers);
     const process_run hitbo = run_process(options.hitbo, {"LOG"}, environment, output);
@@ -124,17 +124,20 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
     if (run == 0) continue;  // the warm-up
     raw_times.push_back(raw.seconds);
     hitbo_times.push_back(hitbo.seconds);
+    hitbo_cpu_times.push_back(hitbo.cpu_seconds);
     result.header_bytes = raw.bytes;
     result.peak_resident_kb = std::max(result.peak_resident_kb, hitbo.peak_resident_kb);
   }
   result.hitbo_seconds = median(hitbo_times);
+  result.hitbo_cpu_seconds = median(hitbo_cpu_times);
   result.raw_seconds = median(raw_times);
   return result;
 }
 
 void show_result(const size_result& r) {
-  std::printf("%10llu %6d %10d %10.1f %11.2f %12.2f %7.2f %12ld\n", static_cast<unsigned long long>(r.size.records()),
-              r.size.areas, r.size.files_per_area, static_cast<double>(r.header_bytes) / 1e6, r.hitbo_seconds * 1e3,
+  std::printf("%10llu %6d %10d %10.1f %9.2f %10.2f %12.2f %7.2f %12ld\n",
+              static_cast<unsigned long long>(r.size.records()), r.size.areas, r.size.files_per_area,
+              static_cast<double>(r.header_bytes) / 1e6, r.hitbo_seconds * 1e3, r.hitbo_cpu_seconds * 1e3,
               r.raw_seconds * 1e3, r.hitbo_seconds / r.raw_seconds, r.peak_resident_kb);
   std::fflush(stdout);
 }
@@ -164,8 +167,10 @@ int main(int argc, char** argv) {
         complete = false;
       }
     }
-    std::printf("\n%10s %6s %10s %10s %11s %12s %7s %12s\n", "records", "areas", "files/area", "header MB", "hitbo ms",
-                "raw read ms", "ratio", "peak RSS KB");
+    // The ratio is of the wall times; hitbo's processor time shows how much of its wall time it
+    // spent waiting (for the disk at its fsyncs, or for a busy machine).
+    std::printf("\n%10s %6s %10s %10s %9s %10s %12s %7s %12s\n", "records", "areas", "files/area", "header MB",
+                "hitbo ms", "(cpu ms)", "raw read ms", "ratio", "peak RSS KB");
     std::fflush(stdout);
     std::vector<size_result> results;
     for (const bench_size& size : ready) {

@@ -68,6 +68,8 @@ process_run run_process(const std::string& program, const std::vector<std::strin
   }
   run.seconds = seconds_since(start);
   run.peak_resident_kb = usage.ru_maxrss;
+  const auto seconds_of = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  run.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
   return run;
 }

@@ -9,9 +9,10 @@
 #include <vector>
 
 struct process_run {
-  double seconds = 0;       // wall time from the fork to the end of the wait
-  long peak_resident_kb = 0;  // ru_maxrss of the child
-  int exit_status = -1;     // -1 when it did not exit by itself
+  double seconds = 0;          // wall time from the fork to the end of the wait
+  double cpu_seconds = 0;      // the child's user and system time
+  long peak_resident_kb = 0;   // ru_maxrss of the child
+  int exit_status = -1;        // -1 when it did not exit by itself
 };
 
 // Runs `program` with `args`, its standard input from /dev/null and its standard output and error
