@@ -176,7 +176,7 @@ TEST_F(SampleBoardRun, ListsTheMostDownloadedFilesACallerMaySee) {
     ASSERT_EQ(1u, by_name.count(name));
     const sample_file& file = *by_name[name];
     EXPECT_LE(security[file.area], caller_security) << "a file of an area the caller cannot list";
-    EXPECT_EQ(static_cast<std::int16_t>(file.downloads), shown);  // the bulletin shows a signed 16-bit count
+    EXPECT_EQ(file.downloads, shown);  // counts are unsigned, up to 65535
     listed_counts.push_back(file.downloads);
   }
   EXPECT_EQ(visible_counts, listed_counts);
