@@ -78,11 +78,16 @@ struct row {
   bulletins_after bulletins;
   log_state log_after;
   bool trim = true;
+  file_operation also_op = file_operation::open;  // a second failure in the same run, when also_path is set
+  const char* also_path = nullptr;
 };
 
 void check_row(const row& r, const reference_run& reference) {
   outcome result;
-  run_board(result, r.trim, [&](fake_files& files) { files.fail_on(r.op, r.path, r.after_bytes); });
+  run_board(result, r.trim, [&](fake_files& files) {
+    files.fail_on(r.op, r.path, r.after_bytes);
+    if (r.also_path) files.fail_on(r.also_op, r.also_path);
+  });
   fake_files& files = result.fake.files;
   EXPECT_EQ(r.status, result.status);
 
@@ -162,6 +167,10 @@ const row rows[] = {
      before},
     // The log opened for appending.
     {"the log cannot be opened for appending", op::open, log, 0, 16, log_message, none_written, before, false},
+    {"the log cannot be written", op::write, log, 0, 0, nullptr, all_written, trimmed},
+    {"the disk fills while the block is written", op::write, log, 100, 0, nullptr, all_written, trimmed},
+    {"the disk fills while the block of a fatal condition is written", op::write, log, 100, 2, config_message,
+     none_written, trimmed, true, op::open, config},
     {"the log does not close", op::close, log, 0, 0, nullptr, all_written, with_block},
     // CONFIG.RA, the language file and FILES.RA.
     // A read or positioning that the host fails ends the run as a file that cannot be opened does.
