@@ -265,15 +265,8 @@ void posix_console::write(std::string_view text) {
   // Without a terminal, only the rows that line feeds finish are passed on.
   const std::string finished = state_->terminal ? std::string() : state_->lines.write(text);
   const std::string_view bytes = state_->terminal ? text : std::string_view(finished);
-  for (const char c : bytes) {
-    if (c == '\r' || c == '\n' || c == '\b' || (c == '\a' && state_->terminal)) {
-      state_->pending += c;
-    } else if (state_->utf8) {
-      append_utf8(state_->pending, cp437_glyph(static_cast<unsigned char>(c)));
-    } else {
-      state_->pending += cp437_ascii(static_cast<unsigned char>(c));
-    }
-  }
+  // Only a terminal has a bell to sound; a pipe gets BEL's glyph.
+  append_console_text(state_->pending, bytes, state_->terminal, state_->utf8);
   if (!direct_video_ || state_->pending.find('\n') != std::string::npos) flush();
 }
 
