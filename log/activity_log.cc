@@ -25,9 +25,18 @@ std::string_view name_in(const auto& names, int index) {
   return names[static_cast<std::size_t>(index)];
 }
 
-// A failed write loses a line of the record, never the run: the bulletins are the product.
 void write_line(run_context& run, std::string_view line) {
-  if (run.log.file) run.log.file->write(to_text_mode(line));
+  if (run.log.file) run.log.block += to_text_mode(line);
+}
+
+// A block the disk does not take whole is cut off again, so that a half line never runs into the
+// next run's header; its loss costs the record of one run, never the run: the bulletins are the product.
+void end_block(run_context& run) {
+  output_file& file = *run.log.file;
+  if (!file.write(run.log.block)) file.discard();
+  file.close();
+  run.log.file.reset();
+  run.log.block.clear();
 }
 
 // The decimal number at `column` after any blanks, as long as it fits 16 bits.
@@ -141,6 +150,7 @@ void log_open(run_context& run, std::string_view log_path) {
                               static_cast<std::uint16_t>(now.day)};
     trim_log(run, log_path, today);
   }
+  run.log.block.clear();
   run.log.file = run.machine.files.open_append(log_path);
   if (!run.log.file) fatal_exit(run, exit_code::log_not_opened);
   write_line(run, log_header(now) + "\n");
@@ -157,15 +167,13 @@ void log_error(run_context& run, std::string_view text) {
   const date_time now = run.machine.clock.now();
   write_line(run, format_text("! %02d:%02d:%02d  ", now.hour, now.minute, now.second) + std::string(text) + "\n\n");
   // The block is complete and the run ends here: nothing is left to write.
-  run.log.file->close();
-  run.log.file.reset();
+  end_block(run);
 }
 
 void log_close(run_context& run) {
   if (!run.log.file) return;
   write_line(run, "\n");
-  run.log.file->close();
-  run.log.file.reset();
+  end_block(run);
 }
 
 int activity_log(run_context& run, log_operation operation, std::string_view text) {
