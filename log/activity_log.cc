@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "common/text_format.h"
 #include "platform/dos_path.h"
+#include "platform/temporary_file.h"
 #include "platform/text_mode.h"
 #include "run/fatal_exit.h"
 #include "run/run_context.h"
@@ -80,16 +81,6 @@ bool copy_kept_blocks(input_file& log, output_file& copy, const calendar_date& c
   return !reader.failed();
 }
 
-// Removes the unfinished copy on every way out of the trim but the one that put it in place.
-struct temp_file_guard {
-  host_files& files;
-  std::string path;
-  bool armed = true;
-  ~temp_file_guard() {
-    if (armed) files.delete_file(path);
-  }
-};
-
 }  // namespace
 
 std::string log_header(const date_time& now) {
@@ -125,21 +116,14 @@ void trim_log(run_context& run, std::string_view log_path, const calendar_date& 
   std::unique_ptr<input_file> log = files.open_read(log_path);
   if (!log) fatal_exit(run, exit_code::log_not_opened);
   const std::string temp_path = std::string(split_directory(log_path).first) + std::string(trim_temp_name);
-  // A stale copy of a run that was cut short goes first; the new one must be created afresh, so
-  // that nothing standing under that name (a file, a link) is ever written through.
-  files.delete_file(temp_path);
-  std::unique_ptr<output_file> copy = files.create(temp_path, create_mode::exclusive);
-  if (!copy) fatal_exit(run, exit_code::log_not_opened);
-  temp_file_guard guard{files, temp_path};
+  temporary_file copy(files, temp_path);
+  if (!copy.created()) fatal_exit(run, exit_code::log_not_opened);
 
-  bool complete = copy_kept_blocks(*log, *copy, cut_off);
-  complete = copy->close() && complete;
-  copy.reset();
+  const bool complete = copy_kept_blocks(*log, copy.output(), cut_off);
   log.reset();
   // The copy replaces the log in one step, and only once all of it is on disk: until then the
   // old log stands as it was.
-  if (!complete || !files.rename_file(temp_path, log_path)) fatal_exit(run, exit_code::log_not_opened);
-  guard.armed = false;
+  if (!complete || !copy.put_in_place(log_path)) fatal_exit(run, exit_code::log_not_opened);
   erase_line(console);
 }
 
