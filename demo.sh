@@ -1,10 +1,23 @@
 #!/bin/sh
-# Builds the program, writes the sample board and runs hitbo on it as a nightly event would.
+# The Quick start's first command: builds the programs, writes the bundled sample board into
+# build/sample/C (the folder that stands for drive C:), runs hitbo on it as a nightly event would
+# (with LOG, and SEC=10, the list security of a new caller), and shows the ANSI bulletin as a
+# caller's terminal shows it. Needs no terminal: without one nothing waits for a key.
 set -e
 cd "$(dirname "$0")"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" >/dev/null
+cmake --build build -j"$(nproc)" --target hitbo hitbo-view hitbo-sample-board >/dev/null
 rm -rf build/sample
-build/hitbo-sample-board build/sample
+build/hitbo-sample-board sample/board.txt build/sample
 export HITBO_DRIVE_C="$PWD/build/sample/C"
-RA='C:\RA' build/hitbo LOG
+status=0
+RA='C:\RA' build/hitbo LOG SEC=10 || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "demo.sh: hitbo ended with exit status $status" >&2
+  exit "$status"
+fi
+echo
+echo "The bulletins are in build/sample/C/RA/TXT, the run's log is build/sample/C/RA/HITBO.LOG."
+echo "HITBO.ANS as a caller sees it:"
+echo
+build/hitbo-view build/sample/C/RA/TXT/HITBO.ANS

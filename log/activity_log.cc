@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "common/text_format.h"
 #include "platform/dos_path.h"
+#include "platform/temporary_file.h"
 #include "platform/text_mode.h"
 #include "run/fatal_exit.h"
 #include "run/run_context.h"
@@ -25,9 +26,18 @@ std::string_view name_in(const auto& names, int index) {
   return names[static_cast<std::size_t>(index)];
 }
 
-// A failed write loses a line of the record, never the run: the bulletins are the product.
 void write_line(run_context& run, std::string_view line) {
-  if (run.log.file) run.log.file->write(to_text_mode(line));
+  if (run.log.file) run.log.block += to_text_mode(line);
+}
+
+// A block the disk does not take whole is cut off again, so that a half line never runs into the
+// next run's header; its loss costs the record of one run, never the run: the bulletins are the product.
+void end_block(run_context& run) {
+  output_file& file = *run.log.file;
+  if (!file.write(run.log.block)) file.discard();
+  file.close();
+  run.log.file.reset();
+  run.log.block.clear();
 }
 
 // The decimal number at `column` after any blanks, as long as it fits 16 bits.
@@ -71,16 +81,6 @@ bool copy_kept_blocks(input_file& log, output_file& copy, const calendar_date& c
   return !reader.failed();
 }
 
-// Removes the unfinished copy on every way out of the trim but the one that put it in place.
-struct temp_file_guard {
-  host_files& files;
-  std::string path;
-  bool armed = true;
-  ~temp_file_guard() {
-    if (armed) files.delete_file(path);
-  }
-};
-
 }  // namespace
 
 std::string log_header(const date_time& now) {
@@ -116,21 +116,14 @@ void trim_log(run_context& run, std::string_view log_path, const calendar_date& 
   std::unique_ptr<input_file> log = files.open_read(log_path);
   if (!log) fatal_exit(run, exit_code::log_not_opened);
   const std::string temp_path = std::string(split_directory(log_path).first) + std::string(trim_temp_name);
-  // A stale copy of a run that was cut short goes first; the new one must be created afresh, so
-  // that nothing standing under that name (a file, a link) is ever written through.
-  files.delete_file(temp_path);
-  std::unique_ptr<output_file> copy = files.create(temp_path, create_mode::exclusive);
-  if (!copy) fatal_exit(run, exit_code::log_not_opened);
-  temp_file_guard guard{files, temp_path};
+  temporary_file copy(files, temp_path);
+  if (!copy.created()) fatal_exit(run, exit_code::log_not_opened);
 
-  bool complete = copy_kept_blocks(*log, *copy, cut_off);
-  complete = copy->close() && complete;
-  copy.reset();
+  const bool complete = copy_kept_blocks(*log, copy.output(), cut_off);
   log.reset();
   // The copy replaces the log in one step, and only once all of it is on disk: until then the
   // old log stands as it was.
-  if (!complete || !files.rename_file(temp_path, log_path)) fatal_exit(run, exit_code::log_not_opened);
-  guard.armed = false;
+  if (!complete || !copy.put_in_place(log_path)) fatal_exit(run, exit_code::log_not_opened);
   erase_line(console);
 }
 
@@ -141,6 +134,7 @@ void log_open(run_context& run, std::string_view log_path) {
                               static_cast<std::uint16_t>(now.day)};
     trim_log(run, log_path, today);
   }
+  run.log.block.clear();
   run.log.file = run.machine.files.open_append(log_path);
   if (!run.log.file) fatal_exit(run, exit_code::log_not_opened);
   write_line(run, log_header(now) + "\n");
@@ -157,15 +151,13 @@ void log_error(run_context& run, std::string_view text) {
   const date_time now = run.machine.clock.now();
   write_line(run, format_text("! %02d:%02d:%02d  ", now.hour, now.minute, now.second) + std::string(text) + "\n\n");
   // The block is complete and the run ends here: nothing is left to write.
-  run.log.file->close();
-  run.log.file.reset();
+  end_block(run);
 }
 
 void log_close(run_context& run) {
   if (!run.log.file) return;
   write_line(run, "\n");
-  run.log.file->close();
-  run.log.file.reset();
+  end_block(run);
 }
 
 int activity_log(run_context& run, log_operation operation, std::string_view text) {

@@ -14,6 +14,9 @@ struct run_context;
 
 struct log_stream {
   std::unique_ptr<output_file> file;  // open from log_open to log_close
+  // The run's block as stored on disk, written whole when the block ends: the log holds every
+  // run's block complete or not at all.
+  std::string block;
 };
 
 // The operations of `activity_log`, by their codes.
@@ -28,10 +31,11 @@ int activity_log(run_context& run, log_operation operation, std::string_view tex
 void log_open(run_context& run, std::string_view log_path);
 // A "> " step line; nothing when the log is not open.
 void log_info(run_context& run, std::string_view text);
-// A "! " error line and the empty line that ends the block, and the log closed; nothing when the
-// log is not open.
+// A "! " error line and the empty line that ends the block, the block written and the log closed;
+// nothing when the log is not open.
 void log_error(run_context& run, std::string_view text);
-// The empty line that ends the block, and the log closed; nothing when the log is not open.
+// The empty line that ends the block, the block written and the log closed; nothing when the log
+// is not open. A block the disk does not take whole is cut off again; the run goes on.
 void log_close(run_context& run);
 
 // The header line that opens a run's block, without its line end:

@@ -103,11 +103,13 @@ TEST(LogLines, NothingIsWrittenWhileTheLogIsClosed) {
 
 TEST(LogLines, FailingWritesDoNotStopTheRun) {
   log_fixture f;
+  f.fake.files.add_file(log_path, "earlier run\r\n\r\n");
   f.fake.files.fail_on(file_operation::write, log_path, 10);
   log_open(*f.run, log_path);
   log_info(*f.run, "step");
   log_close(*f.run);
-  EXPECT_EQ("----------", f.fake.files.contents(log_path));
+  // The disk took ten bytes of the block: they are cut off again, and the earlier runs stay.
+  EXPECT_EQ("earlier run\r\n\r\n", f.fake.files.contents(log_path));
 }
 
 TEST(ActivityLog, DispatchesByOperationCode) {

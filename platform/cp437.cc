@@ -63,3 +63,15 @@ char cp437_ascii(unsigned char byte) {
   if (byte == 0) return ' ';
   return '?';
 }
+
+void append_console_text(std::string& out, std::string_view text, bool bell, bool utf8) {
+  for (const char c : text) {
+    if (c == '\r' || c == '\n' || c == '\b' || (c == '\a' && bell)) {
+      out += c;
+    } else if (utf8) {
+      append_utf8(out, cp437_glyph(static_cast<unsigned char>(c)));
+    } else {
+      out += cp437_ascii(static_cast<unsigned char>(c));
+    }
+  }
+}

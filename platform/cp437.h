@@ -1,6 +1,7 @@
 #pragma once
 // Code page 437, the PC's character set, for hosts that speak Unicode.
 #include <string>
+#include <string_view>
 
 // The Unicode character a PC screen shows for a byte; control bytes have glyphs too.
 char32_t cp437_glyph(unsigned char byte);
@@ -8,3 +9,9 @@ void append_utf8(std::string& out, char32_t c);
 // A plain ASCII stand-in for a byte, for consoles that cannot show Unicode: box lines become
 // + - |, and what has no stand-in becomes '?'.
 char cp437_ascii(unsigned char byte);
+
+// What a host's terminal or pipe is given for code page 437 text written to the console: CR, LF
+// and backspace pass to act on the cursor, and so does BEL when `bell` is set; every other byte,
+// ESC and the other control codes included, becomes the glyph a PC shows for it, in UTF-8 or as
+// its ASCII stand-in. So text from the board's files can never steer the terminal.
+void append_console_text(std::string& out, std::string_view text, bool bell, bool utf8);

@@ -56,7 +56,7 @@ class fake_input : public input_file {
 class fake_output : public output_file {
  public:
   fake_output(std::shared_ptr<std::string> bytes, std::optional<std::size_t> fail_after, bool close_fails)
-      : bytes_(std::move(bytes)), fail_after_(fail_after), close_fails_(close_fails) {}
+      : bytes_(std::move(bytes)), fail_after_(fail_after), close_fails_(close_fails), opened_size_(bytes_->size()) {}
   bool write(std::string_view data) override {
     if (closed_) return false;
     if (fail_after_ && written_ + data.size() > *fail_after_) {
@@ -74,11 +74,17 @@ class fake_output : public output_file {
     closed_ = true;
     return !close_fails_ && !failed_;
   }
+  bool discard() override {
+    if (closed_) return false;
+    if (bytes_->size() > opened_size_) bytes_->resize(opened_size_);
+    return true;
+  }
 
  private:
   std::shared_ptr<std::string> bytes_;
   std::optional<std::size_t> fail_after_;
   bool close_fails_;
+  std::size_t opened_size_;
   std::size_t written_ = 0;
   bool failed_ = false, closed_ = false;
 };

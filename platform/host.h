@@ -28,6 +28,9 @@ struct output_file {
   virtual bool write(std::string_view bytes) = 0;
   // Flushes and closes; false when anything written did not reach the file.
   virtual bool close() = 0;
+  // Before `close`: cuts the file back to what it held when it was opened, so that writes that
+  // failed halfway leave no trace; false when the host cannot.
+  virtual bool discard() = 0;
 };
 
 enum class create_mode {

@@ -116,7 +116,7 @@ class posix_input : public input_file {
 
 class posix_output : public output_file {
  public:
-  explicit posix_output(int fd) : fd_(fd) {}
+  posix_output(int fd, off_t opened_size) : fd_(fd), opened_size_(opened_size) {}
   ~posix_output() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -139,9 +139,17 @@ class posix_output : public output_file {
     fd_ = -1;
     return synced && closed && !failed_;
   }
+  bool discard() override {
+    if (fd_ < 0 || opened_size_ < 0) return false;
+    while (::ftruncate(fd_, opened_size_) != 0) {
+      if (errno != EINTR) return false;
+    }
+    return true;
+  }
 
  private:
   int fd_;
+  off_t opened_size_;
   bool failed_ = false;
 };
 
@@ -150,7 +158,9 @@ std::unique_ptr<output_file> open_output(std::string_view path, int flags) {
   if (!host_name) return nullptr;
   const int fd = ::open(host_name->c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  return std::make_unique<posix_output>(fd);
+  // Where the file stood when opened, for `discard`; unknown (-1) leaves it nothing to cut.
+  struct stat info;
+  return std::make_unique<posix_output>(fd, ::fstat(fd, &info) == 0 ? info.st_size : off_t{-1});
 }
 
 }  // namespace
@@ -276,15 +286,8 @@ void posix_console::write(std::string_view text) {
   // Without a terminal, only the rows that line feeds finish are passed on.
   const std::string finished = state_->terminal ? std::string() : state_->lines.write(text);
   const std::string_view bytes = state_->terminal ? text : std::string_view(finished);
-  for (const char c : bytes) {
-    if (c == '\r' || c == '\n' || c == '\b' || (c == '\a' && state_->terminal)) {
-      state_->pending += c;
-    } else if (state_->utf8) {
-      append_utf8(state_->pending, cp437_glyph(static_cast<unsigned char>(c)));
-    } else {
-      state_->pending += cp437_ascii(static_cast<unsigned char>(c));
-    }
-  }
+  // Only a terminal has a bell to sound; a pipe gets BEL's glyph.
+  append_console_text(state_->pending, bytes, state_->terminal, state_->utf8);
   if (!direct_video_ || state_->pending.find('\n') != std::string::npos) flush();
 }
 

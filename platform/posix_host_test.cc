@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -89,4 +90,20 @@ TEST(PosixFiles, ExclusiveCreateNeverFollowsALink) {
   EXPECT_TRUE(fresh->close());
   EXPECT_TRUE(files.rename_file("Q:\\OUT\\TEMP.TMP", "Q:\\OUT\\FINAL.TXT"));
   EXPECT_TRUE(std::filesystem::exists(drive.root_ / "out/FINAL.TXT"));
+}
+
+TEST(PosixFiles, DiscardCutsAFileBackToWhatItHeldWhenOpened) {
+  drive_folder drive;
+  drive.put("ra/HITBO.LOG", "earlier runs\r\n");
+  posix_files files;
+  auto appended = files.open_append("Q:\\RA\\HITBO.LOG");
+  ASSERT_NE(nullptr, appended);
+  ASSERT_TRUE(appended->write("half a blo"));
+  EXPECT_TRUE(appended->discard());
+  ASSERT_TRUE(appended->write("a whole block\r\n"));  // appending goes on at the cut
+  EXPECT_TRUE(appended->close());
+  EXPECT_FALSE(appended->discard());  // nothing left to cut once closed
+  std::ifstream in(drive.root_ / "ra/HITBO.LOG", std::ios::binary);
+  const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ("earlier runs\r\na whole block\r\n", content);
 }

@@ -14,18 +14,29 @@ namespace {
 
 constexpr int green = 2;
 
+// Reads at offsets of one board file. A file that ends early is no failure (the settings keep
+// what they held); a positioning the host refuses or a read that fails is, and is remembered.
+struct checked_reads {
+  input_file& file;
+  bool failed = false;
+};
+
 // What a read at `offset` finds: up to `size` bytes, fewer where the file ends.
-std::string read_at(input_file& file, std::uint64_t offset, std::size_t size) {
+std::string read_at(checked_reads& in, std::uint64_t offset, std::size_t size) {
   std::string bytes(size, '\0');
-  if (!file.seek(offset)) return {};
-  bytes.resize(file.read(bytes.data(), size));
+  if (!in.file.seek(offset)) {
+    in.failed = true;
+    return {};
+  }
+  bytes.resize(in.file.read(bytes.data(), size));
+  if (in.file.failed()) in.failed = true;
   return bytes;
 }
 
 // A little-endian word read over `held`: where the file ends early, the bytes it lacks keep what
 // the setting held before.
-std::uint16_t read_word(input_file& file, std::uint64_t offset, std::uint16_t held) {
-  const std::string bytes = read_at(file, offset, 2);
+std::uint16_t read_word(checked_reads& in, std::uint64_t offset, std::uint16_t held) {
+  const std::string bytes = read_at(in, offset, 2);
   if (bytes.size() > 0) held = static_cast<std::uint16_t>((held & 0xFF00u) | static_cast<unsigned char>(bytes[0]));
   if (bytes.size() > 1)
     held = static_cast<std::uint16_t>((held & 0x00FFu) | static_cast<unsigned>(static_cast<unsigned char>(bytes[1])) << 8);
@@ -37,15 +48,15 @@ std::string up_to_zero(std::string_view text) { return std::string(text.substr(0
 
 // A length-prefixed string of CONFIG.RA. The length byte counts as signed, so 128 and above give
 // an empty text, and it is never allowed past the setting's room.
-void read_config_string(input_file& file, std::uint64_t offset, std::size_t room, std::string& setting) {
-  const std::string length_byte = read_at(file, offset, 1);
+void read_config_string(checked_reads& in, std::uint64_t offset, std::size_t room, std::string& setting) {
+  const std::string length_byte = read_at(in, offset, 1);
   if (length_byte.empty()) return;
   const auto length = static_cast<signed char>(length_byte[0]);
   if (length <= 0) {
     setting.clear();
     return;
   }
-  setting = up_to_zero(read_at(file, offset + 1, std::min<std::size_t>(static_cast<std::size_t>(length), room)));
+  setting = up_to_zero(read_at(in, offset + 1, std::min<std::size_t>(static_cast<std::size_t>(length), room)));
 }
 
 // Where a language file's locator puts its entry: the locator less its own high byte.
@@ -65,12 +76,15 @@ void read_configuration(run_context& run) {
   if (!file) fatal_exit(run, exit_code::config_not_opened, run.system_path);
 
   board_settings& board = run.board;
-  board.config_version = read_word(*file, config_version_offset, board.config_version);
+  checked_reads in{*file};
+  board.config_version = read_word(in, config_version_offset, board.config_version);
   // OUT= wins, and then the board's own output directory is not even read.
-  if (!run.options.out_given) read_config_string(*file, config_out_path_offset, config_path_room, run.options.out_path);
-  read_config_string(*file, config_board_name_offset, board_name_room, board.board_name);
-  board.prompt_color = read_word(*file, config_prompt_color_offset, board.prompt_color);
-  read_config_string(*file, config_file_base_offset, config_path_room, board.file_base_path);
+  if (!run.options.out_given) read_config_string(in, config_out_path_offset, config_path_room, run.options.out_path);
+  read_config_string(in, config_board_name_offset, board_name_room, board.board_name);
+  board.prompt_color = read_word(in, config_prompt_color_offset, board.prompt_color);
+  read_config_string(in, config_file_base_offset, config_path_room, board.file_base_path);
+  // Settings half read from a failing disk would make a wrong bulletin look right.
+  if (in.failed) fatal_exit(run, exit_code::config_not_opened, run.system_path);
   erase_line(run.machine.console);
 }
 
@@ -80,21 +94,23 @@ void read_language_prompt(run_context& run) {
   const std::unique_ptr<input_file> file = run.machine.files.open_read(run.working_path);
   if (!file) fatal_exit(run, exit_code::language_not_opened, run.options.language_file);
 
-  const std::uint16_t entries = read_word(*file, 0, 0);
+  checked_reads in{*file};
+  const std::uint16_t entries = read_word(in, 0, 0);
   if (entries >= prompt_entry) {
-    const std::uint16_t start = entry_position(read_word(*file, 2 * prompt_entry, 0));
-    const std::uint16_t end = entry_position(read_word(*file, 2 * (prompt_entry + 1), 0));
-    const std::string color = read_at(*file, start, 1);
+    const std::uint16_t start = entry_position(read_word(in, 2 * prompt_entry, 0));
+    const std::uint16_t end = entry_position(read_word(in, 2 * (prompt_entry + 1), 0));
+    const std::string color = read_at(in, start, 1);
     // An entry 259 that does not lie above entry 258 leaves no room for a text.
     if (end > start) {
       const std::size_t length = std::min<std::size_t>(end - start - 1u, language_prompt_room);
-      run.board.language_prompt = up_to_zero(read_at(*file, start + 1u, length));
+      run.board.language_prompt = up_to_zero(read_at(in, start + 1u, length));
     }
     // Only a colour of 1 to 127 counts; 0 and the blinking ones leave CONFIG.RA's colour.
     if (!color.empty() && static_cast<signed char>(color[0]) > 0)
       run.board.prompt_color =
           static_cast<std::uint16_t>((run.board.prompt_color & 0xFF00u) | static_cast<unsigned char>(color[0]));
   }
+  if (in.failed) fatal_exit(run, exit_code::language_not_opened, run.options.language_file);
   erase_line(run.machine.console);
 }
 

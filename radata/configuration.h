@@ -20,9 +20,11 @@ inline constexpr unsigned prompt_entry = 258;
 inline constexpr std::size_t language_prompt_room = 127;
 
 // Reads the version, board name, prompt colour, file base and (without OUT=) the output directory
-// from system_path + "CONFIG.RA"; ends the run with code 2 when it cannot be opened.
+// from system_path + "CONFIG.RA"; ends the run with code 2 when it cannot be opened, or when the
+// host fails a read or a positioning in it (a file that merely ends early is read as far as it goes).
 void read_configuration(run_context& run);
-// Reads the Enter prompt and its colour from the language file; code 13 when it cannot be opened.
+// Reads the Enter prompt and its colour from the language file; code 13 when it cannot be opened
+// or the host fails a read or a positioning in it.
 // A file without the prompt entry leaves the prompt empty and the colour as CONFIG.RA gave it.
 void read_language_prompt(run_context& run);
 // Completes file_base_path and out_path with their backslashes and derives header_path,

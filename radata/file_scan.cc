@@ -23,13 +23,20 @@ constexpr unsigned hidden_attributes = 0x01 | 0x02;
 constexpr std::size_t area_number_limit = 32768;
 constexpr std::size_t area_records_per_read = 256;
 
+// A FILES.RA that the host cannot read ends the run as one it cannot open: an area judged by a
+// record half read could reach callers that may not see it.
+[[noreturn]] void files_ra_failed(run_context& run) {
+  fatal_exit(run, exit_code::files_ra_not_opened, run.system_path);
+}
+
 // Reads FILES.RA once from its start and notes where each area's record lies.
 void build_index(run_context& run) {
   files_ra_index& index = run.scan.index;
   index = files_ra_index{};
   index.built = true;
   input_file* files_ra = run.scan.files_ra.get();
-  if (!files_ra || !files_ra->seek(0)) return;
+  if (!files_ra) return;
+  if (!files_ra->seek(0)) files_ra_failed(run);
   std::vector<char> chunk(area_records_per_read * area_record_size);
   std::vector<std::uint32_t> numbered(area_number_limit, 0);
   for (;;) {
@@ -43,6 +50,7 @@ void build_index(run_context& run) {
       // A number carried twice belongs to its first record.
       if (number < area_number_limit && numbered[number] == 0) numbered[number] = index.record_count;
     }
+    if (files_ra->failed()) files_ra_failed(run);
     if (got < chunk.size()) break;
   }
   if (index.area_numbers_in_use) index.record_of_area = std::move(numbered);
@@ -54,18 +62,18 @@ std::string description_file_name(std::string_view header_name) {
 }
 
 // One record of a header file: offered unless it is hidden, nameless or never downloaded, and
-// its description read at once when the table takes it.
-void offer_header(run_context& run, const char* bytes, text_reader& descriptions) {
+// its description read at once when the table takes it. False when the description file failed.
+bool offer_header(run_context& run, const char* bytes, text_reader& descriptions) {
   header_record& record = run.scan.incoming_record;
   std::copy_n(bytes, header_record_size, record.bytes.begin());
-  if (header_attributes(record) & hidden_attributes) return;
+  if (header_attributes(record) & hidden_attributes) return true;
   const std::string_view name =
       unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
-  if (name.empty() || header_downloads(record) == 0) return;
+  if (name.empty() || header_downloads(record) == 0) return true;
   const std::optional<int> index = offer_record(run.table, run.options.max_downloads, record);
-  if (index && *index >= 0 && *index < rank_capacity)
-    read_description(descriptions, header_description_pointer(record),
-                     run.table.descriptions[static_cast<std::size_t>(*index)], run.options.full_descriptions);
+  if (!index || *index < 0 || *index >= rank_capacity) return true;
+  return read_description(descriptions, header_description_pointer(record),
+                          run.table.descriptions[static_cast<std::size_t>(*index)], run.options.full_descriptions);
 }
 
 void scan_header_file(run_context& run, const std::string& header_name, std::vector<char>& chunk) {
@@ -105,13 +113,17 @@ void scan_header_file(run_context& run, const std::string& header_name, std::vec
 
   for (;;) {
     const std::size_t got = header_file->read(chunk.data(), chunk.size());
+    // A header or description file the host fails to read ends the run as one it cannot open: a
+    // bulletin from half an area would look complete.
+    if (header_file->failed()) fatal_exit(run, exit_code::input_not_opened, header_file_path);
     // A short tail that is no whole record is never offered.
     const std::string_view bytes(chunk.data(), got);
     for (std::size_t at = 0; at + header_record_size <= got; at += header_record_size) {
       // Once the table is full, most files are turned away by their download count alone, before
       // they are copied and unpacked.
       if (read_u16(bytes, at + header_downloads_offset) < lowest_count) continue;
-      offer_header(run, chunk.data() + at, descriptions);
+      if (!offer_header(run, chunk.data() + at, descriptions))
+        fatal_exit(run, exit_code::input_not_opened, description_path);
       lowest_count = lowest_count_taken(run.table, run.options.max_downloads);
     }
     if (got < chunk.size()) break;
@@ -174,15 +186,17 @@ bool read_area_record(run_context& run, int area) {
   area_record& record = run.scan.area;
   record.bytes.fill('\0');
   input_file& files_ra = *run.scan.files_ra;
-  if (files_ra.seek(static_cast<std::uint64_t>(position - 1) * area_record_size))
-    files_ra.read(record.bytes.data(), record.bytes.size());
+  if (!files_ra.seek(static_cast<std::uint64_t>(position - 1) * area_record_size)) files_ra_failed(run);
+  files_ra.read(record.bytes.data(), record.bytes.size());
+  if (files_ra.failed()) files_ra_failed(run);
   return true;
 }
 
-void read_description(text_reader& file, std::uint32_t pointer, std::array<char, description_size>& buffer,
+bool read_description(text_reader& file, std::uint32_t pointer, std::array<char, description_size>& buffer,
                       bool full_descriptions) {
   buffer[0] = '\0';
-  if ((pointer & 0x80000000u) != 0 || !file.seek(pointer)) return;
+  if ((pointer & 0x80000000u) != 0) return true;
+  if (!file.seek(pointer)) return false;
   const std::size_t limit = full_descriptions ? full_description_limit : one_line_description_limit;
   std::size_t stored = 0;
   for (; stored < limit; ++stored) {
@@ -193,4 +207,5 @@ void read_description(text_reader& file, std::uint32_t pointer, std::array<char,
     buffer[stored] = static_cast<char>(c);
   }
   buffer[stored] = '\0';
+  return !file.failed();
 }

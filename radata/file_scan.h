@@ -44,16 +44,19 @@ void open_files_ra(run_context& run);
 void check_directories(run_context& run);
 // Offers every downloaded, listed file of every area within list_security to the rank table and
 // reads the description of each entry it takes; closes FILES.RA at the end. Ends the run with
-// code 4, naming the file, when a header file or a read area's description file cannot be opened.
+// code 4, naming the file, when a header file or a read area's description file cannot be opened
+// or the host fails a read or a positioning in it; with code 12 when that befalls FILES.RA.
 void scan_file_areas(run_context& run);
 
 // The area a header file belongs to: the number from its fourth character on, as DOS's atoi
 // reads it into 16 bits (blanks and a sign allowed); 0 when there is none.
 int area_number(std::string_view header_file_name);
 // Brings area n's record into run.scan.area; false when FILES.RA holds no record for area n.
+// Ends the run with code 12 when the host fails a read or a positioning of FILES.RA.
 bool read_area_record(run_context& run, int area);
 // Reads the description at `pointer` into `buffer`, zero-terminated: up to 999 characters with
 // their line feeds in full mode, up to 48 characters of the first line otherwise. A pointer with
-// bit 31 set, past the end of the file, or one the file cannot be positioned at gives an empty text.
-void read_description(text_reader& file, std::uint32_t pointer, std::array<char, description_size>& buffer,
+// bit 31 set or past the end of the file gives an empty text. False when the host refused the
+// positioning (the text is then empty) or a read failed (the text ends where the reading stopped).
+bool read_description(text_reader& file, std::uint32_t pointer, std::array<char, description_size>& buffer,
                       bool full_descriptions);

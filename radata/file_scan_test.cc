@@ -309,8 +309,23 @@ TEST(ReadDescription, FailedPositioningGivesAnEmptyText) {
   text_reader reader(*file);
   std::array<char, description_size> buffer;
   buffer.fill('Z');
-  read_description(reader, 6, buffer, true);
+  EXPECT_FALSE(read_description(reader, 6, buffer, true));
   EXPECT_EQ('\0', buffer[0]);
+}
+
+TEST(ReadDescription, FailedReadIsToldApartFromTheEndOfTheFile) {
+  fake_files files;
+  files.add_file("D.TXT", "Packs files.");  // no zero byte: the text runs to the end of the file
+  files.add_file("BAD.TXT", "Packs files.");
+  files.fail_on(file_operation::read, "BAD.TXT", 5);
+  std::array<char, description_size> buffer;
+  const std::unique_ptr<input_file> sound = files.open_read("D.TXT");
+  text_reader sound_reader(*sound);
+  EXPECT_TRUE(read_description(sound_reader, 0, buffer, true));
+  const std::unique_ptr<input_file> failing = files.open_read("BAD.TXT");
+  text_reader failing_reader(*failing);
+  EXPECT_FALSE(read_description(failing_reader, 0, buffer, true));
+  EXPECT_EQ("Packs", std::string(buffer.data()));
 }
 
 TEST(ScanFileAreas, OnlyListedDownloadedNamedFilesReachTheTable) {

@@ -1,23 +1,37 @@
-// Writes the sample board into a host directory: one folder per DOS drive (C/RA/CONFIG.RA, ...).
+// Writes the sample board from its description into a host directory laid out as DOS drives:
+// C/RA/CONFIG.RA, C/RA/ENGLISH.RAL, C/RA/FILES.RA, C/RA/FILES/HDR, C/RA/FILES/TXT and C/RA/TXT,
+// the board's text directory, where the bulletins go. CONFIG.RA names them as C:\RA\..., so a
+// run reaches them with RA=C:\RA and HITBO_DRIVE_C pointing at the C folder.
 #include <cstdio>
-#include <filesystem>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 
-#include "testing/board_builder.h"
+#include "tools/sample_board.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s DESCRIPTION DIRECTORY\n", argv[0]);
     return 2;
   }
-  board_builder board;
-  board.board_name("The Sample Board")
-      .area(1, "Utilities", 10)
-      .area(2, "Games", 10)
-      .area(3, "Sysop's Corner", 100)
-      .file(1, "PKZ204G.EXE", 1422, "PKZIP 2.04g, the archiver everyone uses.\r\n")
-      .file(1, "ARJ241A.EXE", 811, "ARJ 2.41a archiver.\r\n")
-      .file(2, "DOOM1_9S.ZIP", 40211, "Doom shareware 1.9\r\n")
-      .file(3, "RAKEYS.ZIP", 3, "Registration keys.\r\n");
-  board.write_to_directory(argv[1]);
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
+    return 1;
+  }
+  const std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const sample_reading reading = read_sample_board(description);
+  if (!reading.error.empty()) {
+    std::fprintf(stderr, "%s:%d: %s\n", argv[1], reading.error_line, reading.error.c_str());
+    return 1;
+  }
+  try {
+    sample_board_builder(reading.board).write_to_directory(argv[2]);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], failure.what());
+    return 1;
+  }
   return 0;
 }

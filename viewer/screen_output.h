@@ -1,0 +1,15 @@
+#pragma once
+// A caller's screen drawn again for today's displays: a UTF-8 terminal or a web page.
+#include <string>
+#include <string_view>
+
+#include "viewer/caller_screen.h"
+
+// The screen for a terminal that speaks UTF-8 and 16 colours: every row as Unicode text with
+// SGR colour sequences, each row ending in an attribute reset and LF. No other control byte or
+// sequence is ever written, whatever the bulletin held.
+std::string terminal_text(const caller_screen& screen);
+
+// A self-contained HTML page of the screen (no scripts, fonts or pictures from elsewhere): the
+// rows in a monospace block on black, in the PC's 16 colours.
+std::string html_page(const caller_screen& screen, std::string_view title);
