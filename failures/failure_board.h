@@ -11,6 +11,7 @@ namespace failure_board {
 inline constexpr const char* config = "C:\\RA\\CONFIG.RA";
 inline constexpr const char* language = "C:\\RA\\ENGLISH.RAL";
 inline constexpr const char* files_ra = "C:\\RA\\FILES.RA";
+inline constexpr const char* header_directory = "C:\\RA\\FILES\\HDR\\";
 inline constexpr const char* header_1 = "C:\\RA\\FILES\\HDR\\FDB1.HDR";
 inline constexpr const char* header_2 = "C:\\RA\\FILES\\HDR\\FDB2.HDR";
 inline constexpr const char* descriptions_1 = "C:\\RA\\FILES\\TXT\\FDB1.TXT";

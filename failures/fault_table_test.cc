@@ -139,6 +139,7 @@ void check_row(const row& r, const reference_run& reference) {
 const char* const config_message = "The config file (C:\\RA\\CONFIG.RA) could not be opened!";
 const char* const language_message = "The language file (C:\\RA\\ENGLISH.RAL) could not be opened!";
 const char* const files_ra_message = "The file C:\\RA\\FILES.RA could not be opened.";
+const char* const header_directory_message = "Invalid directory!  (C:\\RA\\FILES\\HDR\\)";
 const char* const header_1_message = "Error opening input file (C:\\RA\\FILES\\HDR\\FDB1.HDR).  Aborting...";
 const char* const header_2_message = "Error opening input file (C:\\RA\\FILES\\HDR\\FDB2.HDR).  Aborting...";
 const char* const descriptions_1_message = "Error opening input file (C:\\RA\\FILES\\TXT\\FDB1.TXT).  Aborting...";
@@ -190,6 +191,8 @@ const row rows[] = {
      with_block},
     {"FILES.RA cannot be positioned", op::seek, files_ra, 0, 12, files_ra_message, none_written, with_block},
     // The header and description files of the areas.
+    {"the header directory cannot be listed", op::find, header_directory, 0, 9, header_directory_message,
+     none_written, with_block},
     {"the first header file cannot be opened", op::open, header_1, 0, 4, header_1_message, none_written,
      with_block},
     {"the second header file cannot be opened", op::open, header_2, 0, 4, header_2_message, none_written,

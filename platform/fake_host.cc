@@ -175,9 +175,10 @@ std::unique_ptr<output_file> fake_files::open_append(std::string_view path) {
                                        failure(file_operation::close, path).has_value());
 }
 
-std::vector<std::string> fake_files::find_files(std::string_view pattern) {
+std::optional<std::vector<std::string>> fake_files::find_files(std::string_view pattern) {
   journal.push_back("find " + std::string(pattern));
   const auto [directory, wildcard] = split_directory(pattern);
+  if (failure(file_operation::find, directory)) return std::nullopt;
   const std::string parent = folded_key(directory);
   std::vector<std::string> names;
   const auto consider = [&](const std::string& key, const std::string& spelt) {

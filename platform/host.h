@@ -46,8 +46,9 @@ struct host_files {
   // Opens for appending, creating the file when it is missing.
   virtual std::unique_ptr<output_file> open_append(std::string_view path) = 0;
   // The names (without directory) of the entries that match a pattern such as "C:\RA\HDR\*.HDR",
-  // directories included, in ascending order of their names with a-z folded to A-Z.
-  virtual std::vector<std::string> find_files(std::string_view pattern) = 0;
+  // directories included, in ascending order of their names with a-z folded to A-Z; nothing when
+  // the directory cannot be listed (a directory without a match gives an empty list).
+  virtual std::optional<std::vector<std::string>> find_files(std::string_view pattern) = 0;
   virtual bool directory_exists(std::string_view path) = 0;
   // Puts `from` in the place of `to` in one step, replacing what stood there.
   virtual bool rename_file(std::string_view from, std::string_view to) = 0;

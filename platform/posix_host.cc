@@ -193,19 +193,24 @@ std::unique_ptr<output_file> posix_files::open_append(std::string_view path) {
   return open_output(path, O_CREAT | O_APPEND);
 }
 
-std::vector<std::string> posix_files::find_files(std::string_view pattern) {
+std::optional<std::vector<std::string>> posix_files::find_files(std::string_view pattern) {
   const auto [directory, wildcard] = split_directory(pattern);
   std::vector<std::string> names;
   const std::optional<std::string> host_directory = directory.empty() ? std::optional<std::string>(".") : resolve(directory);
-  if (!host_directory) return names;
+  if (!host_directory) return std::nullopt;
   DIR* listing = ::opendir(host_directory->c_str());
-  if (!listing) return names;
-  while (const dirent* found = ::readdir(listing)) {
+  if (!listing) return std::nullopt;
+  for (;;) {
+    errno = 0;
+    const dirent* found = ::readdir(listing);
+    if (!found) break;
     const std::string_view name = found->d_name;
     if (name == "." || name == "..") continue;
     if (wildcard_match(wildcard, name)) names.emplace_back(name);
   }
+  const bool listed = errno == 0;
   ::closedir(listing);
+  if (!listed) return std::nullopt;
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return less_folded(a, b); });
   return names;
 }

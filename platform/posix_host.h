@@ -10,7 +10,7 @@ class posix_files : public host_files {
   std::unique_ptr<input_file> open_read(std::string_view path) override;
   std::unique_ptr<output_file> create(std::string_view path, create_mode mode) override;
   std::unique_ptr<output_file> open_append(std::string_view path) override;
-  std::vector<std::string> find_files(std::string_view pattern) override;
+  std::optional<std::vector<std::string>> find_files(std::string_view pattern) override;
   bool directory_exists(std::string_view path) override;
   bool rename_file(std::string_view from, std::string_view to) override;
   bool delete_file(std::string_view path) override;

@@ -55,6 +55,8 @@ TEST(PosixFiles, DriveLettersAndComponentsWithoutRegardToCase) {
   EXPECT_TRUE(files.directory_exists("Q:\\RA\\FILES\\HDR\\"));
   EXPECT_FALSE(files.directory_exists("Q:\\RA\\CONFIG.RA"));
   EXPECT_EQ(std::vector<std::string>{"FDB1.HDR"}, files.find_files("Q:\\RA\\FILES\\HDR\\*.HDR"));
+  EXPECT_EQ(std::vector<std::string>{}, files.find_files("Q:\\RA\\FILES\\HDR\\*.TXT"));
+  EXPECT_FALSE(files.find_files("Q:\\RA\\NOWHERE\\*.HDR"));
 }
 
 TEST(PosixFiles, NewFilesTakeTheProgramsSpellingExistingOnesKeepTheirs) {

@@ -151,9 +151,12 @@ void check_directories(run_context& run) {
 
 void scan_file_areas(run_context& run) {
   // The directory search's own order; the header files are not sorted.
-  const std::vector<std::string> header_names = run.machine.files.find_files(run.board.header_search_pattern);
+  const std::optional<std::vector<std::string>> header_names =
+      run.machine.files.find_files(run.board.header_search_pattern);
+  // A header directory that cannot be listed would give a bulletin without a single area.
+  if (!header_names) fatal_exit(run, exit_code::header_path_invalid, run.board.header_path);
   std::vector<char> chunk(header_records_per_read * header_record_size);
-  for (const std::string& header_name : header_names) scan_header_file(run, header_name, chunk);
+  for (const std::string& header_name : *header_names) scan_header_file(run, header_name, chunk);
   run.scan.files_ra.reset();
   run.scan.index = files_ra_index{};
 }

@@ -417,7 +417,8 @@ TEST(ScanFileAreas, TableMatchesTheLiteralRankingOnABoardOfTies) {
 
     // The same records, in the scan's order, through the algorithm as it is written down.
     rank_table literal;
-    for (const std::string& header_name : s.fake.files.find_files(s.run->board.header_search_pattern)) {
+    const std::vector<std::string> header_names = s.fake.files.find_files(s.run->board.header_search_pattern).value();
+    for (const std::string& header_name : header_names) {
       const std::string& headers = s.fake.files.contents(hdr + header_name);
       const std::string& descriptions =
           s.fake.files.contents(txt + header_name.substr(0, header_name.rfind('.')) + ".TXT");
