@@ -343,10 +343,14 @@ void fuzz_trim_log(std::string_view data) {
   run->options.trim_days = trim_days;
   const bool log_there = (flags & 1) == 0;
   if (log_there) fake.files.add_file(log_path, old_log);
-  if (flags & 2) fake.files.add_file(temp_path, "left by a run that was cut short\r\n");
+
+  const std::string stale = "left by a run that was cut short\r\n";
+  if (flags & 2) fake.files.add_file(temp_path, stale);
 
   const std::optional<exit_code> stopped = stop_code([&] { log_open(*run, log_path); });
-  expect(!fake.files.exists(temp_path), "no temporary file is left behind");
+  // A stale copy goes once a trim begins; a run that cannot begin one leaves it as it found it.
+  expect(!fake.files.exists(temp_path) || (stopped && (flags & 2) && fake.files.contents(temp_path) == stale),
+         "no temporary file is left behind");
   if (stopped) {
     expect(*stopped == exit_code::log_not_opened && !log_there, "only a missing log stops the trim");
     expect(!fake.files.exists(log_path), "a failed trim creates no log");
