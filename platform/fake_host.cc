@@ -181,7 +181,8 @@ std::optional<std::vector<std::string>> fake_files::find_files(std::string_view 
   if (failure(file_operation::find, directory)) return std::nullopt;
   const std::string parent = folded_key(directory);
   std::vector<std::string> names;
-  const auto consider = [&](const std::string& key, const std::string& spelt) {
+  // Captured as its own copy: older compilers cannot capture a structured binding.
+  const auto consider = [&, wildcard = wildcard](const std::string& key, const std::string& spelt) {
     if (parent_key(key) != parent) return;
     const std::string_view name = split_directory(spelt).second;
     if (wildcard_match(wildcard, name)) names.emplace_back(name);

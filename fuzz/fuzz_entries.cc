@@ -1,0 +1,436 @@
+#include "fuzz/fuzz_entries.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "common/little_endian.h"
+#include "log/activity_log.h"
+#include "platform/fake_host.h"
+#include "platform/text_mode.h"
+#include "radata/configuration.h"
+#include "radata/file_scan.h"
+#include "ranking/rank_table.h"
+#include "ranking/word_wrap.h"
+#include "run/fatal_exit.h"
+#include "run/run_context.h"
+#include "run/run_sequence.h"
+
+namespace {
+
+const std::string system_path = "C:\\RA\\";
+const std::string file_base = "C:\\RA\\FILES\\";
+const std::string header_directory = file_base + "HDR\\";
+const std::string description_directory = file_base + "TXT\\";
+const std::string log_path = system_path + "HITBO.LOG";
+const std::string temp_path = system_path + "$HITBO$.TMP";
+
+void expect(bool promise, const char* what) {
+  if (!promise) throw broken_promise(what);
+}
+
+// A text the program holds zero-terminated never carries a zero byte inside it.
+void expect_text(const std::string& text, std::size_t room, const char* what) {
+  expect(text.size() <= room, what);
+  expect(text.find('\0') == std::string::npos, what);
+}
+
+// Runs one step of the program; the exit code when it ended the run.
+std::optional<exit_code> stop_code(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const run_stopped& stop) {
+    return stop.code;
+  }
+  return std::nullopt;
+}
+
+// A fresh run on `fake` with RA set and the paths of the board the entries build.
+std::unique_ptr<run_context> fresh_run(fake_host& fake) {
+  fake.environment.set("RA", "C:\\RA");
+  fake.files.add_directory(system_path);
+  fake.files.add_directory(header_directory);
+  fake.files.add_directory(description_directory);
+  auto run = std::make_unique<run_context>(fake);
+  run->system_path = system_path;
+  run->options.language_file = system_path + "ENGLISH.RAL";
+  return run;
+}
+
+std::uint16_t byte_at(std::string_view data, std::size_t at) {
+  return at < data.size() ? static_cast<unsigned char>(data[at]) : 0;
+}
+
+// The characters of `text` that are not white space, in order.
+std::string black_characters(std::string_view text) {
+  std::string black;
+  for (const char c : text)
+    if (c != ' ' && (c < '\t' || c > '\r')) black += c;
+  return black;
+}
+
+bool is_subsequence(std::string_view part, std::string_view whole) {
+  std::size_t at = 0;
+  for (const char c : part) {
+    at = whole.find(c, at);
+    if (at == std::string_view::npos) return false;
+    ++at;
+  }
+  return true;
+}
+
+// What a DOS text stream reads of `bytes`.
+std::string read_as_text(const std::string& bytes) {
+  fake_files files;
+  files.add_file("C:\\TEXT", bytes);
+  const std::unique_ptr<input_file> file = files.open_read("C:\\TEXT");
+  text_reader reader(*file);
+  std::string text;
+  for (int c = reader.get(); c >= 0; c = reader.get()) text += static_cast<char>(c);
+  return text;
+}
+
+void expect_description(const std::array<char, description_size>& buffer, bool full, const char* what) {
+  const std::string_view all(buffer.data(), buffer.size());
+  const std::size_t length = all.find('\0');
+  expect(length != std::string_view::npos, what);
+  expect(length <= (full ? full_description_limit : one_line_description_limit), what);
+  if (!full) expect(all.substr(0, length).find_first_of("\r\n") == std::string_view::npos, what);
+}
+
+}  // namespace
+
+std::vector<std::optional<std::string>> cut_fuzz_input(std::string_view data, std::size_t count) {
+  std::vector<std::optional<std::string>> parts(count);
+  std::size_t at = 2 * count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint16_t length = static_cast<std::uint16_t>(byte_at(data, 2 * i) | byte_at(data, 2 * i + 1) << 8);
+    if (length == 0xFFFF) continue;
+    const std::size_t start = std::min(at, data.size());
+    parts[i] = std::string(data.substr(start, length));
+    at = start + parts[i]->size();
+  }
+  return parts;
+}
+
+std::string join_fuzz_input(const std::vector<std::optional<std::string>>& parts) {
+  std::string lengths, bytes;
+  for (const std::optional<std::string>& part : parts) {
+    const std::size_t length = part ? std::min<std::size_t>(part->size(), 0xFFFE) : 0xFFFF;
+    lengths += static_cast<char>(length & 0xFF);
+    lengths += static_cast<char>(length >> 8);
+    if (part) bytes += part->substr(0, length);
+  }
+  return lengths + bytes;
+}
+
+void fuzz_configuration(std::string_view data) {
+  for (const bool out_given : {false, true}) {
+    fake_host fake;
+    std::unique_ptr<run_context> run = fresh_run(fake);
+    fake.files.add_file(system_path + "CONFIG.RA", std::string(data));
+    run->options.out_given = out_given;
+    if (out_given) run->options.out_path = "C:\\OUT";
+    expect(!stop_code([&] { read_configuration(*run); }), "CONFIG.RA is there: no fatal condition");
+    const board_settings& board = run->board;
+    expect_text(board.board_name, board_name_room, "board name within its room");
+    expect_text(board.file_base_path, config_path_room, "file base within its room");
+    expect_text(run->options.out_path, config_path_room, "output directory within its room");
+    if (out_given) expect(run->options.out_path == "C:\\OUT", "OUT= wins over CONFIG.RA");
+
+    build_data_paths(*run);
+    expect(board.file_base_path.ends_with('\\') && run->options.out_path.ends_with('\\'), "directories completed");
+    expect(board.header_path == board.file_base_path + "HDR\\", "header path");
+    expect(board.description_path == board.file_base_path + "TXT\\", "description path");
+    expect(board.header_search_pattern == board.file_base_path + "HDR\\*.HDR", "search pattern");
+
+    const std::optional<exit_code> version = stop_code([&] { check_config_version(*run); });
+    expect((board.config_version >> 8 == 2) == !version, "only RemoteAccess 2 passes");
+    expect(!version || *version == exit_code::wrong_version, "a wrong version ends with code 3");
+  }
+}
+
+void fuzz_language_file(std::string_view data) {
+  fake_host fake;
+  std::unique_ptr<run_context> run = fresh_run(fake);
+  fake.files.add_file(run->options.language_file, std::string(data));
+  constexpr std::uint16_t config_color = 0xAB1E;
+  run->board.prompt_color = config_color;
+  expect(!stop_code([&] { read_language_prompt(*run); }), "the language file is there: no fatal condition");
+  expect_text(run->board.language_prompt, language_prompt_room, "prompt within its room");
+  const std::uint16_t color = run->board.prompt_color;
+  expect((color & 0xFF00) == (config_color & 0xFF00), "only the low byte of the colour changes");
+  const unsigned low = color & 0xFFu;
+  expect(low == (config_color & 0xFFu) || (low >= 1 && low <= 127), "a new colour is one of 1 to 127");
+  if (read_u16(data, 0) < prompt_entry)
+    expect(run->board.language_prompt.empty() && color == config_color, "too few entries: nothing taken");
+}
+
+void fuzz_files_ra(std::string_view data) {
+  fake_host fake;
+  std::unique_ptr<run_context> run = fresh_run(fake);
+  fake.files.add_file(system_path + "FILES.RA", std::string(data));
+  expect(!stop_code([&] { open_files_ra(*run); }), "FILES.RA is there: no fatal condition");
+
+  std::vector<int> areas = {-32768, -1, 0, 1, 2, 3, 7, 99, 255, 256, 32767};
+  for (std::size_t at = 0; at + area_record_size <= data.size() && areas.size() < 40; at += area_record_size)
+    areas.push_back(static_cast<std::int16_t>(read_u16(data, at + area_number_offset)));
+  const std::size_t whole_records = data.size() / area_record_size;
+  for (const int area : areas) {
+    if (!read_area_record(*run, area)) continue;
+    expect(area >= 1, "no record for an area below 1");
+    const files_ra_index& index = run->scan.index;
+    const std::string_view record = run->scan.area.view();
+    if (index.area_numbers_in_use) {
+      expect(read_u16(record, area_number_offset) == area, "a numbered board gives the record carrying the number");
+    } else {
+      expect(static_cast<std::size_t>(area) <= whole_records, "record n is area n");
+      expect(record == data.substr(static_cast<std::size_t>(area - 1) * area_record_size, area_record_size),
+             "record n is area n");
+    }
+    const std::string_view name = unpack_prefixed_string(std::span(run->scan.area.bytes).subspan(area_name_offset));
+    expect(name.size() < area_record_size - area_name_offset, "area name within its record");
+    expect(name.find('\0') == std::string_view::npos, "area name ends at its zero");
+  }
+  // Header files are named by the sysop's tools; any name gives a 16-bit area number.
+  const int from_name = area_number(data.substr(0, std::min<std::size_t>(data.size(), 64)));
+  expect(from_name >= -32768 && from_name <= 32767, "area number in 16 bits");
+}
+
+void fuzz_header_scan(std::string_view data) {
+  const std::vector<std::optional<std::string>> parts = cut_fuzz_input(data, 3);
+  const std::string settings = parts[0].value_or("");
+  fake_host fake;
+  std::unique_ptr<run_context> run = fresh_run(fake);
+  run->board.header_path = header_directory;
+  run->board.description_path = description_directory;
+  run->board.header_search_pattern = header_directory + "*.HDR";
+  run_options& options = run->options;
+  options.max_downloads = static_cast<std::int16_t>(read_u16(settings, 0));
+  options.full_descriptions = (byte_at(settings, 2) & 1) == 0;
+  options.list_security = static_cast<std::int16_t>(read_u16(settings, 3));
+  fake.files.add_file(system_path + "FILES.RA",
+                      std::string(area_record_size, '\0').replace(area_name_offset, 6, "\x05" "Area1"));
+  if (parts[1]) fake.files.add_file(header_directory + "FDB1.HDR", *parts[1]);
+  if (parts[2]) fake.files.add_file(description_directory + "FDB1.TXT", *parts[2]);
+  open_files_ra(*run);
+
+  const std::optional<exit_code> stopped = stop_code([&] { scan_file_areas(*run); });
+  const bool admitted = options.list_security >= 0;
+  if (stopped) {
+    expect(*stopped == exit_code::input_not_opened && admitted && parts[1] && !parts[2],
+           "only a missing description file of a read area stops the scan");
+    return;
+  }
+  const rank_table& table = run->table;
+  const int capacity = std::clamp<int>(options.max_downloads, 1, rank_capacity);
+  expect(table.count >= 0 && table.count <= capacity, "the table holds at most max_downloads entries");
+
+  // The counts the table must hold: the highest of every listed, named, downloaded record. Ties
+  // are broken by the names, but which counts stand in the table is settled by the counts alone.
+  std::vector<std::uint16_t> expected;
+  if (admitted && parts[1]) {
+    const std::string& headers = *parts[1];
+    for (std::size_t at = 0; at + header_record_size <= headers.size(); at += header_record_size) {
+      const std::string_view record(headers.data() + at, header_record_size);
+      const auto length = static_cast<unsigned char>(record[header_name_offset]);
+      const std::string_view name =
+          record.substr(header_name_offset + 1, std::min<std::size_t>(length, header_name_room));
+      const bool named = !name.empty() && name[0] != '\0';
+      const bool hidden = (static_cast<unsigned char>(record[header_attributes_offset]) & 0x03) != 0;
+      const std::uint16_t downloads = read_u16(record, header_downloads_offset);
+      if (named && !hidden && downloads != 0) expected.push_back(downloads);
+    }
+  }
+  std::sort(expected.begin(), expected.end(), std::greater<>());
+  expected.resize(std::min<std::size_t>(expected.size(), static_cast<std::size_t>(capacity)));
+
+  rank_table sorted = table;
+  sort_rank_table(sorted);
+  std::vector<std::uint16_t> held;
+  for (int i = 0; i < sorted.count; ++i) {
+    const header_record& record = sorted.headers[static_cast<std::size_t>(i)];
+    held.push_back(header_downloads(record));
+    expect(!header_file_name(record).empty() && header_file_name(record).size() <= header_name_room,
+           "every entry has a name of at most 12 characters");
+    expect_description(sorted.descriptions[static_cast<std::size_t>(i)], options.full_descriptions,
+                       "description within its limit");
+    if (i > 0) expect(rank_order(sorted.headers[static_cast<std::size_t>(i - 1)], record) <= 0, "sorted in rank order");
+  }
+  expect(held == expected, "the table holds the most downloaded files");
+}
+
+void fuzz_description(std::string_view data) {
+  const std::uint32_t pointer = read_u32(data, 0);
+  const bool full = (byte_at(data, 4) & 1) == 0;
+  const std::string file_bytes(data.substr(std::min<std::size_t>(data.size(), 5)));
+  fake_files files;
+  files.add_file("C:\\TXT\\FDB1.TXT", file_bytes);
+  const std::unique_ptr<input_file> file = files.open_read("C:\\TXT\\FDB1.TXT");
+  text_reader reader(*file);
+  // A buffer that held a longer description before, as a reused table entry does.
+  std::array<char, description_size> buffer;
+  buffer.fill('#');
+  for (int pass = 0; pass < 2; ++pass) {
+    read_description(reader, pointer, buffer, full);
+    expect_description(buffer, full, "description within its limit");
+    const std::string text(buffer.data());
+    const std::string raw = pointer < file_bytes.size() ? file_bytes.substr(pointer) : std::string();
+    expect(is_subsequence(text, raw), "a description holds only bytes of the file from its pointer on");
+    if ((pointer & 0x80000000u) != 0 || pointer >= file_bytes.size()) expect(text.empty(), "no text past the end");
+  }
+}
+
+void fuzz_word_wrap(std::string_view data) {
+  const std::uint16_t width = byte_at(data, 0);
+  const std::string_view given = data.substr(std::min<std::size_t>(data.size(), 2));
+  const std::string text(given.substr(0, std::min({given.size(), given.find('\0'), full_description_limit})));
+  const std::size_t room = text.size() + 1 + byte_at(data, 1);
+  const std::size_t limit = std::max<std::size_t>(width, 2);
+
+  std::vector<char> buffer(room, '\0');
+  std::memcpy(buffer.data(), text.data(), text.size());
+  word_wrap(buffer.data(), width, room);
+  const std::string_view wrapped(buffer.data(), std::strlen(buffer.data()));
+  expect(wrapped.size() < room, "the text stays within its buffer");
+  std::size_t line = 0;
+  for (const char c : wrapped) {
+    line = c == '\n' ? 0 : line + 1;
+    expect(line < limit, "no line reaches the width");
+  }
+  const std::string before = black_characters(text), after = black_characters(wrapped);
+  expect(before.starts_with(after), "only white space changes, and only the end of a full buffer is lost");
+  if (text.size() + text.size() / (limit - 1) + 1 < room) expect(after == before, "with room to spare nothing is lost");
+
+  // The same text as a table entry, at the program's own width.
+  fake_host fake;
+  std::unique_ptr<run_context> run = fresh_run(fake);
+  rank_table& table = run->table;
+  table.count = 2;
+  std::memcpy(table.descriptions[0].data(), text.data(), text.size());
+  std::memcpy(table.descriptions[1].data(), text.data(), std::min<std::size_t>(text.size(), 48));
+  expect(!stop_code([&] { wrap_descriptions(*run); }), "memory is there: no fatal condition");
+  for (int i = 0; i < table.count; ++i) {
+    expect_description(table.descriptions[static_cast<std::size_t>(i)], true, "description within its buffer");
+    line = 0;
+    const std::string_view entry = entry_description(table, i);
+    const bool box = entry.find_first_of("\xC9\xD5\xD6\xDA") != std::string_view::npos;
+    if (entry.size() <= wrap_threshold || box) continue;
+    for (const char c : entry) {
+      line = c == '\n' ? 0 : line + 1;
+      expect(line < wrap_width, "a wrapped line holds at most 44 columns");
+    }
+  }
+  expect(entry_description(table, 1) == text.substr(0, std::min<std::size_t>(text.size(), 48)),
+         "48 characters or fewer stay as they are");
+}
+
+void fuzz_trim_log(std::string_view data) {
+  const auto trim_days = static_cast<std::int16_t>(read_u16(data, 0));
+  const int flags = byte_at(data, 5);
+  const std::string old_log(data.substr(std::min<std::size_t>(data.size(), 6)));
+  fake_host fake;
+  fake.clock.time.year = 1980 + byte_at(data, 2) % 120;
+  fake.clock.time.month = 1 + byte_at(data, 3) % 12;
+  fake.clock.time.day = 1 + byte_at(data, 4) % 28;
+  std::unique_ptr<run_context> run = fresh_run(fake);
+  run->options.log_enabled = true;
+  run->options.trim_requested = true;
+  run->options.trim_days = trim_days;
+  const bool log_there = (flags & 1) == 0;
+  if (log_there) fake.files.add_file(log_path, old_log);
+
+  const std::string stale = "left by a run that was cut short\r\n";
+  if (flags & 2) fake.files.add_file(temp_path, stale);
+
+  const std::optional<exit_code> stopped = stop_code([&] { log_open(*run, log_path); });
+  // A stale copy goes once a trim begins; a run that cannot begin one leaves it as it found it.
+  expect(!fake.files.exists(temp_path) || (stopped && (flags & 2) && fake.files.contents(temp_path) == stale),
+         "no temporary file is left behind");
+  if (stopped) {
+    expect(*stopped == exit_code::log_not_opened && !log_there, "only a missing log stops the trim");
+    expect(!fake.files.exists(log_path), "a failed trim creates no log");
+    return;
+  }
+  expect(log_there, "a missing log cannot be trimmed");
+  log_close(*run);
+  const std::string new_log = fake.files.contents(log_path);
+  const std::string header = log_header(fake.clock.time) + "\r\n";
+  expect(new_log.ends_with(header + "\r\n"), "the run's block ends the log");
+  const std::string kept = read_as_text(new_log.substr(0, new_log.size() - header.size() - 2));
+  expect(kept.empty() || kept.starts_with("----------"), "what is kept begins with a header");
+  expect(is_subsequence(kept, read_as_text(old_log)), "a trim only drops what the log held");
+  const calendar_date cut_off = trim_cut_off(
+      {static_cast<std::uint16_t>(fake.clock.time.year), static_cast<std::uint16_t>(fake.clock.time.month),
+       static_cast<std::uint16_t>(fake.clock.time.day)},
+      trim_days);
+  for (std::size_t at = 0; (at = kept.find("\n----------", at)) != std::string::npos; ++at) {
+    // The piece the trim judged: the line, cut at 126 characters.
+    const std::size_t line_end = kept.find('\n', at + 1);
+    const std::size_t piece = std::min<std::size_t>(126, line_end == std::string::npos ? kept.size() : line_end - at);
+    const std::optional<calendar_date> date = header_date(std::string_view(kept).substr(at + 1, piece));
+    expect(!date || *date >= cut_off, "no block dated before the cut-off stays");
+  }
+}
+
+void fuzz_whole_run(std::string_view data) {
+  enum { arguments_part, config_part, language_part, files_ra_part, header_1, text_1, header_2, text_2, log_part, parts_count };
+  const std::vector<std::optional<std::string>> parts = cut_fuzz_input(data, parts_count);
+  const std::pair<int, std::string> board_files[] = {
+      {config_part, system_path + "CONFIG.RA"},        {language_part, system_path + "ENGLISH.RAL"},
+      {files_ra_part, system_path + "FILES.RA"},       {header_1, header_directory + "FDB1.HDR"},
+      {text_1, description_directory + "FDB1.TXT"},    {header_2, header_directory + "FDB2.HDR"},
+      {text_2, description_directory + "FDB2.TXT"},
+  };
+  fake_host fake;
+  std::unique_ptr<run_context> run = fresh_run(fake);
+  fake.files.add_directory(system_path + "TXT\\");
+  for (const auto& [part, path] : board_files)
+    if (parts[part]) fake.files.add_file(path, *parts[part]);
+  if (parts[log_part]) fake.files.add_file(log_path, *parts[log_part]);
+
+  std::vector<std::string> arguments;
+  const std::string line_text = parts[arguments_part].value_or("");
+  for (std::size_t at = 0; at <= line_text.size() && arguments.size() < 16;) {
+    const std::size_t end = std::min(line_text.find('\n', at), line_text.size());
+    if (end > at) arguments.push_back(line_text.substr(at, end - at));
+    at = end + 1;
+  }
+
+  const std::optional<exit_code> stopped = stop_code([&] { run_sequence(*run, arguments); });
+  for (const auto& [part, path] : board_files)
+    if (parts[part]) expect(fake.files.contents(path) == *parts[part], "every board file stays as it was");
+  for (const std::string& path : fake.files.paths())
+    expect(path.find("$HITBO$.") == std::string::npos, "no temporary file is left behind");
+  const run_options& options = run->options;
+  if (stopped) {
+    expect(*stopped != exit_code::ra_not_set, "RA is set");
+    if (*stopped == exit_code::log_not_opened) expect(options.log_enabled, "the log is opened only with LOG");
+    return;
+  }
+  const std::pair<bool, const char*> bulletins[] = {
+      {options.no_ascii, "HITBO.ASC"}, {options.no_ansi, "HITBO.ANS"}, {options.no_avatar, "HITBO.AVT"}};
+  for (const auto& [suppressed, name] : bulletins)
+    if (!suppressed) expect(fake.files.exists(options.out_path + name), "a complete run leaves every bulletin");
+  if (options.log_enabled) expect(fake.files.contents(log_path).ends_with("\r\n\r\n"), "the run's block is closed");
+}
+
+const std::vector<fuzz_target>& fuzz_targets() {
+  static const std::vector<fuzz_target> targets = {
+      {"configuration", fuzz_configuration}, {"language_file", fuzz_language_file},
+      {"files_ra", fuzz_files_ra},           {"header_scan", fuzz_header_scan},
+      {"description", fuzz_description},     {"word_wrap", fuzz_word_wrap},
+      {"trim_log", fuzz_trim_log},           {"whole_run", fuzz_whole_run},
+  };
+  return targets;
+}
+
+const fuzz_target* find_fuzz_target(std::string_view name) {
+  for (const fuzz_target& target : fuzz_targets())
+    if (name == target.name) return &target;
+  return nullptr;
+}

@@ -1,0 +1,173 @@
+#include "fuzz/fuzz_seeds.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "fuzz/fuzz_entries.h"
+#include "testing/board_builder.h"
+#include "testing/record_bytes.h"
+
+namespace {
+
+std::string file_of(const board_builder& board, const std::string& path) {
+  for (const board_file& file : board.files())
+    if (file.path == path) return file.bytes;
+  throw std::out_of_range("the board has no " + path);
+}
+
+std::string u16(unsigned value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF)}; }
+std::string u32(unsigned value) { return u16(value & 0xFFFF) + u16(value >> 16); }
+
+// A board with a full table's worth of files in two areas, long and boxed descriptions included.
+board_builder busy_board() {
+  board_builder board;
+  board.area(1, "Utilities", 10).area(2, "Sysop's Corner \xB0\xB1", 100);
+  for (int i = 0; i < 45; ++i) {
+    const std::string name = "FILE" + std::to_string(i) + (i % 3 ? ".ZIP" : ".ARJ");
+    const std::string description = i % 4 == 0   ? "One line.\r\n"
+                                    : i % 4 == 1 ? std::string(120, 'x') + " and a word\r\nsecond line\r\n"
+                                    : i % 4 == 2 ? "\xDA\xC4\xC4\xBF boxed art that is longer than forty-eight columns\r\n"
+                                                 : "Tabs\tand  blanks, then a very long line that has to be wrapped somewhere.";
+    board.file(1 + i % 2, name, static_cast<std::uint16_t>(i * 997 % 300), description, i == 7 ? 0x01 : 0);
+  }
+  return board;
+}
+
+board_builder sample_board() {
+  board_builder board;
+  board.area(1, "Utilities", 10)
+      .area(2, "Games", 10)
+      .file(1, "PKZ204G.EXE", 1422, "PKZIP 2.04g, the archiver everyone uses.\r\n")
+      .file(1, "ARJ241A.EXE", 811, "ARJ 2.41a archiver.\r\n")
+      .file(2, "DOOM1_9S.ZIP", 40211, "Doom shareware 1.9, the game that needs no description at all.\r\n")
+      .file(2, "README", 0, "Never downloaded.\r\n");
+  return board;
+}
+
+const std::string sample_log =
+    "----------  Tue  2 Aug 1994, HITBO 1.00\r\n> 09:05:03  Reading configuration file\r\n\r\n"
+    "----------  Wed  3 Aug 1994, HITBO 1.00\r\n> 09:05:03  Sorting 3 files ...\r\n! 09:05:04  Error\r\n\r\n"
+    "stray line\r\n----------  Fri  2 Sep 1994, HITBO 1.00\r\n" + std::string(200, '>') + "\r\n\r\n";
+
+std::vector<std::string> configuration_seeds() {
+  std::vector<std::string> seeds = {
+      board_builder().config_bytes(),
+      board_builder().config_version(0x0300).file_base("D:\\BBS\\FILES").default_out("").config_bytes(),
+      board_builder().board_name(std::string(30, 'N')).file_base(std::string(60, 'F')).config_bytes(),
+  };
+  // Damaged: length bytes past the rooms, and the file cut short of its last fields.
+  record_bytes damaged(board_builder().config_bytes());
+  damaged.u8(812, 200).u8(1258, 0x80).u8(3089, 61);
+  seeds.push_back(damaged.bytes());
+  seeds.push_back(board_builder().config_bytes().substr(0, 1260));
+  return seeds;
+}
+
+std::vector<std::string> language_seeds() {
+  return {
+      board_builder().language_bytes(),
+      board_builder().language_prompt("Hit \x1B[0m Enter", 0x8E).language_bytes(),
+      board_builder().language_prompt(std::string(200, 'P'), 0x0E).language_bytes(),
+      board_builder().language_prompt("", 0).language_bytes(),
+      board_builder().language_entry_count(257).language_bytes(),
+  };
+}
+
+std::vector<std::string> files_ra_seeds() {
+  return {
+      busy_board().files_ra_bytes(),
+      busy_board().area_numbers(false).files_ra_bytes(),
+      board_builder().area_record_at(1, 7, "Moved", 0).area_record_at(3, 7, "Twice", 0).area(2, "Two", 5).files_ra_bytes(),
+      "FDB12.HDR",
+  };
+}
+
+std::vector<std::string> header_scan_seeds() {
+  const board_builder board = busy_board();
+  const std::string headers = file_of(board, board.header_file_path(1));
+  const std::string descriptions = file_of(board, board.description_file_path(1));
+  const std::string full = u16(40) + '\0' + u16(65535 & 0x7FFF);
+  const std::string one_line = u16(5) + '\1' + u16(100);
+  return {
+      join_fuzz_input({full, headers, descriptions}),
+      join_fuzz_input({one_line, headers, descriptions}),
+      join_fuzz_input({u16(1) + '\0' + u16(10), headers.substr(0, 500), descriptions}),
+      join_fuzz_input({full, headers, std::nullopt}),
+  };
+}
+
+std::vector<std::string> description_seeds() {
+  const std::string file = std::string("First\r\nsecond line\r\n") + '\0' + std::string(1200, 'd') + '\0' +
+                           "\xDA\xC4\xBF\r\n\x1A after the end";
+  return {
+      u32(0) + '\0' + file,
+      u32(0) + '\1' + file,
+      u32(22) + '\0' + file,
+      u32(22) + '\1' + file,
+      u32(1223) + '\0' + file,
+      u32(0x80000000u) + '\0' + file,
+  };
+}
+
+std::vector<std::string> word_wrap_seeds() {
+  const std::string width = "\x2D";  // 45, the program's own
+  const std::string no_room = std::string(1, '\0');
+  return {
+      width + no_room + "This is a fairly long description of a file that will be wrapped at forty-five columns by the program.",
+      width + no_room + "Line one of text\nLine two of the description, and here is more text to go beyond.",
+      width + no_room + "The quick brown fox jumps over the lazy dog.  Second sentence follows here.",
+      width + no_room + "Tabs\tbetween\twords and a carriage\rreturn, and blanks at the end     ",
+      width + "\x10" + std::string(100, 'W') + " short " + std::string(50, ' ') + "end",
+      width + no_room + "A box \xDA\xC4\xBF in a description long enough to be wrapped, it stays as it is.",
+      std::string("\x01") + no_room + "tiny width",
+  };
+}
+
+std::vector<std::string> trim_log_seeds() {
+  // 1994 is 1980 + 14; September is month 1 + 8; the 2nd is day 1 + 1.
+  const std::string today = std::string("\x0E\x08\x01");
+  return {
+      u16(30) + today + '\0' + sample_log,
+      u16(0) + today + '\2' + sample_log,
+      u16(static_cast<unsigned>(-1) & 0xFFFF) + today + '\0' + sample_log,
+      u16(10) + std::string("\x0F\x00\x04", 3) + '\0' + "----------  Tue 27 Dec 1994, HITBO 1.00\r\n----------  Mon  2 Jan 1995, HITBO 1.00\r\n",
+      u16(30) + today + '\0',
+      u16(30) + today + '\1',
+  };
+}
+
+std::vector<std::string> whole_run_seeds() {
+  std::vector<std::string> seeds;
+  const auto add = [&](const board_builder& board, const std::string& arguments, std::optional<std::string> log) {
+    std::vector<std::optional<std::string>> parts = {arguments, board.config_bytes()};
+    parts.push_back(board.language_bytes());
+    parts.push_back(board.files_ra_bytes());
+    for (int area = 1; area <= 2; ++area) {
+      parts.push_back(file_of(board, board.header_file_path(area)));
+      parts.push_back(file_of(board, board.description_file_path(area)));
+    }
+    parts.push_back(std::move(log));
+    seeds.push_back(join_fuzz_input(parts));
+  };
+  add(sample_board(), "", std::nullopt);
+  add(sample_board(), "LOG\nTRIM=30", sample_log);
+  add(sample_board(), "NOFULLDESC\nMAX=1\nCOLOR=3\nNOMORE\nNOENTER", std::nullopt);
+  add(sample_board(), "OUT=c:\\ra\\files\\txt\nSEC=10\nNOASCII\nLOG", std::string());
+  add(busy_board(), "COLOR=2\nLOG", std::nullopt);
+  add(busy_board(), "MAX=100\nNOANSI\nNOAVT", std::nullopt);
+  return seeds;
+}
+
+}  // namespace
+
+std::vector<std::string> fuzz_seeds(std::string_view target) {
+  if (target == "configuration") return configuration_seeds();
+  if (target == "language_file") return language_seeds();
+  if (target == "files_ra") return files_ra_seeds();
+  if (target == "header_scan") return header_scan_seeds();
+  if (target == "description") return description_seeds();
+  if (target == "word_wrap") return word_wrap_seeds();
+  if (target == "trim_log") return trim_log_seeds();
+  if (target == "whole_run") return whole_run_seeds();
+  return {};
+}
