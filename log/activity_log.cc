@@ -67,7 +67,8 @@ void read_piece(text_reader& reader, std::string& piece) {
 
 // Copies every block dated on or after the cut-off; false when a read or a write failed.
 bool copy_kept_blocks(input_file& log, output_file& copy, const calendar_date& cut_off) {
-  text_reader reader(log);
+  // Whatever follows a Ctrl-Z (a hand edit, a name that holds one) is part of the record too.
+  text_reader reader(log, text_reader::end_of_file_mark::kept);
   std::string piece;
   bool keeping = false;  // lines before the first header belong to no block
   for (read_piece(reader, piece); !piece.empty(); read_piece(reader, piece)) {

@@ -227,9 +227,11 @@ TEST(TrimLog, KeepsTheBlocksFromTheCutOffOn) {
       {"a last line without its line end is kept", {1994, 9, 2}, 30,
        "----------  Fri  2 Sep 1994, HITBO 1.00\r\n> 00:00:00  cut sh",
        "----------  Fri  2 Sep 1994, HITBO 1.00\r\n> 00:00:00  cut sh"},
-      {"lines come out with CR LF, and Ctrl-Z ends the log", {1994, 9, 2}, 30,
-       "----------  Fri  2 Sep 1994, HITBO 1.00\n> 00:00:00  edited\n\x1A" "after the end\r\n",
-       "----------  Fri  2 Sep 1994, HITBO 1.00\r\n> 00:00:00  edited\r\n"},
+      {"lines come out with CR LF, and a Ctrl-Z loses nothing after it", {1994, 9, 2}, 30,
+       "----------  Fri  2 Sep 1994, HITBO 1.00\n> 00:00:00  edited\n\x1A" "after the mark\r\n"
+       "----------  Thu  1 Sep 1994, HITBO 1.00\r\n> 00:00:00  Reading file area # 1; A\x1A" "B\r\n",
+       "----------  Fri  2 Sep 1994, HITBO 1.00\r\n> 00:00:00  edited\r\n\x1A" "after the mark\r\n"
+       "----------  Thu  1 Sep 1994, HITBO 1.00\r\n> 00:00:00  Reading file area # 1; A\x1A" "B\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -16,7 +16,7 @@ int text_reader::raw() {
 int text_reader::get() {
   int c = raw();
   if (c == '\r') c = raw();
-  if (c == 0x1A) {
+  if (c == 0x1A && mark_ == end_of_file_mark::ends) {
     ended_ = true;
     next_ = filled_;
     return -1;

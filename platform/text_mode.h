@@ -7,10 +7,13 @@
 #include "platform/host.h"
 
 // Reads a file as a DOS text stream: a CR is dropped and the byte after it taken in its place,
-// and a 0x1A byte ends the file. Positions given to `seek` count raw bytes.
+// and a 0x1A byte ends the file unless the reader is told to keep it as text. Positions given to
+// `seek` count raw bytes.
 class text_reader {
  public:
-  explicit text_reader(input_file& file) : file_(file) {}
+  enum class end_of_file_mark { ends, kept };
+  explicit text_reader(input_file& file, end_of_file_mark mark = end_of_file_mark::ends)
+      : file_(file), mark_(mark) {}
   // The next byte (0 to 255), or -1 at the end of the file.
   int get();
   // Moves to a raw offset; false when the host refuses, and the reader then stands at the end.
@@ -20,6 +23,7 @@ class text_reader {
  private:
   int raw();
   input_file& file_;
+  end_of_file_mark mark_;
   char buffer_[4096];
   std::size_t filled_ = 0, next_ = 0;
   bool ended_ = false;
