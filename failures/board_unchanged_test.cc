@@ -16,6 +16,7 @@
 #include "platform/fake_host.h"
 #include "run/run_sequence.h"
 #include "testing/run_binary.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 
@@ -89,15 +90,6 @@ TEST(BoardUnchanged, FakeJournalShowsOnlyOpensForReading) {
 
 namespace {
 
-class temporary_folder {
- public:
-  temporary_folder() {
-    char pattern[] = "/tmp/hitbo-unchanged-XXXXXX";
-    path = ::mkdtemp(pattern);
-  }
-  ~temporary_folder() { fs::remove_all(path); }
-  fs::path path;
-};
 
 struct file_state {
   std::string bytes;

@@ -16,6 +16,7 @@
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
 #include "testing/run_binary.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 
@@ -170,20 +171,6 @@ TEST(HostileText, BulletinsCarryItByteForByteInBoundedRows) {
               fake.files.contents("C:\\RA\\HITBO.LOG").find(to_text_mode("Reading file area # 1; " + area_name + "\n")));
   }
 }
-
-namespace {
-
-class temporary_folder {
- public:
-  temporary_folder() {
-    char pattern[] = "/tmp/hitbo-hostile-XXXXXX";
-    path = ::mkdtemp(pattern);
-  }
-  ~temporary_folder() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
-};
-
-}  // namespace
 
 TEST(HostileText, RealConsoleOutputHoldsNoControlCodes) {
   const std::string hostile_folder = "\x1b[2J\x1b]0;x\a";

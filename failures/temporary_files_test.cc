@@ -15,6 +15,7 @@
 #include "platform/fake_host.h"
 #include "run/run_sequence.h"
 #include "testing/run_binary.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 
@@ -81,15 +82,6 @@ TEST(TemporaryFiles, AStaleFileThatCannotBeRemovedIsNeverWrittenThrough) {
 
 namespace {
 
-class temporary_folder {
- public:
-  temporary_folder() {
-    char pattern[] = "/tmp/hitbo-temporary-XXXXXX";
-    path = ::mkdtemp(pattern);
-  }
-  ~temporary_folder() { fs::remove_all(path); }
-  fs::path path;
-};
 
 enum class standing { stale_read_only_file, link_to_a_file, dangling_link, link_to_a_directory };
 

@@ -6,20 +6,7 @@
 
 #include "testing/board_builder.h"
 #include "testing/run_binary.h"
-
-namespace {
-
-class temporary_folder {
- public:
-  temporary_folder() {
-    char pattern[] = "/tmp/hitbo-board-XXXXXX";
-    path = ::mkdtemp(pattern);
-  }
-  ~temporary_folder() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
-};
-
-}  // namespace
+#include "testing/temporary_folder.h"
 
 TEST(Binary, WithoutRaItSaysSoInPlainText) {
   const binary_result result = run_binary(HITBO_BINARY, {}, {{"LANG", "C.UTF-8"}});
