@@ -84,6 +84,13 @@ bool offer_header(run_context& run, const char* bytes, text_reader& descriptions
                           run.table.descriptions[static_cast<std::size_t>(*index)], run.options.full_descriptions);
 }
 
+// The download count of the header record at `record`, read straight from the piece: the scan
+// asks it of every record, and the record is whole there.
+std::uint16_t downloads_at(const char* record) {
+  const auto* const count = reinterpret_cast<const unsigned char*>(record + header_downloads_offset);
+  return static_cast<std::uint16_t>(count[0] | count[1] << 8);
+}
+
 // Where header files are read: a whole page of room for the part of a record that the previous
 // piece ended in, then the page-aligned piece itself.
 struct alignas(header_page_size) header_buffer {
@@ -114,11 +121,14 @@ void scan_header_file(run_context& run, const std::string& header_name, header_b
   }
 
   host_console& console = run.machine.console;
+  // The console's line and the log's begin alike: "Reading file area #%2d; " and the name.
+  std::string line = format_text("Reading file area #%2d; ", area);
   show_bullet(console);
-  show(console, green, format_text("Reading file area #%2d; ", area));
+  show(console, green, line);
   show(console, yellow, area_name);
   show(console, green, " ...");
-  log_info(run, format_text("Reading file area #%2d; %s", area, area_name.c_str()));
+  line += area_name;
+  log_info(run, line);
 
   const std::string description_path = run.board.description_path + description_file_name(header_name);
   run.working_path = description_path;
@@ -139,7 +149,7 @@ void scan_header_file(run_context& run, const std::string& header_name, header_b
     for (; at + header_record_size <= bytes.size(); at += header_record_size) {
       // Once the table is full, most files are turned away by their download count alone, before
       // they are copied and unpacked.
-      if (read_u16(bytes, at + header_downloads_offset) < lowest_count) continue;
+      if (downloads_at(start + at) < lowest_count) continue;
       if (!offer_header(run, start + at, descriptions)) fatal_exit(run, exit_code::input_not_opened, description_path);
       lowest_count = lowest_count_taken(run.table, run.options.max_downloads);
     }
