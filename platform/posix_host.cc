@@ -90,7 +90,8 @@ std::optional<std::string> spelt_path(std::string_view path) {
 
 class posix_input : public input_file {
  public:
-  explicit posix_input(int fd) : fd_(fd) {}
+  // `opened_size`: the length of a regular file when it was opened; -1 for any other kind.
+  posix_input(int fd, off_t opened_size) : fd_(fd), opened_size_(opened_size) {}
   ~posix_input() override { ::close(fd_); }
   std::size_t read(char* buffer, std::size_t size) override {
     std::size_t total = 0;
@@ -100,17 +101,26 @@ class posix_input : public input_file {
       if (got < 0) failed_ = true;
       if (got <= 0) break;
       total += static_cast<std::size_t>(got);
+      position_ += got;
+      // A regular file read short at or past the length it had when opened has met its end:
+      // asking again would only be told so, and a scan reads two thousand files to their end.
+      if (total < size && opened_size_ >= 0 && position_ >= opened_size_) break;
     }
     return total;
   }
   bool seek(std::uint64_t offset) override {
     if (offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
-    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+    const off_t at = ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET);
+    if (at < 0) return false;
+    position_ = at;
+    return true;
   }
   bool failed() const override { return failed_; }
 
  private:
   int fd_;
+  off_t opened_size_;
+  off_t position_ = 0;
   bool failed_ = false;
 };
 
@@ -163,13 +173,58 @@ std::unique_ptr<output_file> open_output(std::string_view path, int flags) {
   return std::make_unique<posix_output>(fd, ::fstat(fd, &info) == 0 ? info.st_size : off_t{-1});
 }
 
+// The host directory a path's drive letter stands for, as the environment gives it now; null for
+// a path without a drive letter or a drive the host does not provide.
+const char* drive_root_value(std::string_view dos_path) {
+  if (dos_path.size() < 2 || dos_path[1] != ':') return nullptr;
+  const char letter = fold_letter(dos_path[0]);
+  if (letter < 'A' || letter > 'Z') return nullptr;
+  char name[] = "HITBO_DRIVE_?";
+  name[sizeof name - 2] = letter;
+  return std::getenv(name);
+}
+
 }  // namespace
+
+posix_files::~posix_files() {
+  for (const open_directory& directory : directories_) {
+    if (directory.fd >= 0) ::close(directory.fd);
+  }
+}
+
+int posix_files::directory_for(std::string_view dos_directory) {
+  const char* root_value = drive_root_value(dos_directory);
+  const std::string_view root = root_value ? root_value : "";
+  for (const open_directory& directory : directories_) {
+    if (directory.fd >= 0 && directory.dos_directory == dos_directory && directory.drive_root == root)
+      return directory.fd;
+  }
+  const std::optional<std::string> as_spelt = spelt_path(dos_directory);
+  if (!as_spelt) return -1;
+  // O_PATH: only a place to look names up in, opened without the right to read the listing.
+  const int fd = ::open(as_spelt->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  open_directory& slot = directories_[next_directory_];
+  next_directory_ = (next_directory_ + 1) % directories_.size();
+  if (slot.fd >= 0) ::close(slot.fd);
+  slot = open_directory{std::string(dos_directory), std::string(root), fd};
+  return fd;
+}
 
 std::unique_ptr<input_file> posix_files::open_read(std::string_view path) {
   // A board's paths are nearly always spelt as on disk: one open then spares the look-up of each
-  // component, which costs more than reading a header file when there are a thousand areas.
-  const std::optional<std::string> as_spelt = spelt_path(path);
-  int fd = as_spelt ? ::open(as_spelt->c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  // component, which costs more than reading a header file when there are a thousand areas. In a
+  // directory already open, the name alone is looked up in it; where that finds the file, the
+  // spelt path names the same one for as long as the directory stays where it is.
+  const auto [dos_directory, name] = split_directory(path);
+  int fd = -1;
+  if (!dos_directory.empty() && !name.empty()) {
+    const int directory = directory_for(dos_directory);
+    if (directory >= 0) fd = ::openat(directory, std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
+  } else {
+    const std::optional<std::string> as_spelt = spelt_path(path);
+    if (as_spelt) fd = ::open(as_spelt->c_str(), O_RDONLY | O_CLOEXEC);
+  }
   if (fd < 0) {
     const std::optional<std::string> host_name = resolve(path);
     if (!host_name) return nullptr;
@@ -181,7 +236,7 @@ std::unique_ptr<input_file> posix_files::open_read(std::string_view path) {
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<posix_input>(fd);
+  return std::make_unique<posix_input>(fd, S_ISREG(info.st_mode) ? info.st_size : off_t{-1});
 }
 
 std::unique_ptr<output_file> posix_files::create(std::string_view path, create_mode mode) {

@@ -1,12 +1,18 @@
 #pragma once
 // The real host on POSIX systems: the files of the host disk, the terminal (or whatever standard
 // output is), the system clock and the process environment.
+#include <array>
 #include <memory>
+#include <string>
 
 #include "platform/host.h"
 
 class posix_files : public host_files {
  public:
+  posix_files() = default;
+  posix_files(const posix_files&) = delete;
+  posix_files& operator=(const posix_files&) = delete;
+  ~posix_files() override;
   std::unique_ptr<input_file> open_read(std::string_view path) override;
   std::unique_ptr<output_file> create(std::string_view path, create_mode mode) override;
   std::unique_ptr<output_file> open_append(std::string_view path) override;
@@ -14,6 +20,19 @@ class posix_files : public host_files {
   bool directory_exists(std::string_view path) override;
   bool rename_file(std::string_view from, std::string_view to) override;
   bool delete_file(std::string_view path) override;
+
+ private:
+  // A directory that files were lately read from, kept open so that the next file in it is
+  // opened without walking the directory's whole host path again: a scan opens two files in
+  // each of a thousand areas, alternating between the header and the description directory.
+  struct open_directory {
+    std::string dos_directory;  // as the program spells it, "C:\RA\FILES\HDR\"
+    std::string drive_root;     // the host directory its drive stood for when it was opened
+    int fd = -1;
+  };
+  int directory_for(std::string_view dos_directory);
+  std::array<open_directory, 2> directories_;
+  std::size_t next_directory_ = 0;
 };
 
 class posix_console : public host_console {

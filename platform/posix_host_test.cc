@@ -109,3 +109,44 @@ TEST(PosixFiles, DiscardCutsAFileBackToWhatItHeldWhenOpened) {
   const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ("earlier runs\r\na whole block\r\n", content);
 }
+
+TEST(PosixFiles, FilesOfADirectoryOpenedBeforeAreTheOnesItsPathNamesNow) {
+  drive_folder drive;
+  drive.put("RA/HDR/FDB1.HDR", "one");
+  drive.put("RA/HDR/fdb2.hdr", "two");
+  drive.put("RA/TXT/FDB1.TXT", "text");
+  drive.put("other/RA/HDR/FDB1.HDR", "elsewhere");
+  posix_files files;
+  const auto contents = [&](const char* path) {
+    const std::unique_ptr<input_file> file = files.open_read(path);
+    return file ? read_whole(*file) : std::string("(none)");
+  };
+  EXPECT_EQ("one", contents("Q:\\RA\\HDR\\FDB1.HDR"));
+  EXPECT_EQ("text", contents("Q:\\RA\\TXT\\FDB1.TXT"));
+  EXPECT_EQ("two", contents("Q:\\RA\\HDR\\FDB2.HDR"));  // found without regard to case
+  EXPECT_EQ("(none)", contents("Q:\\RA\\HDR\\FDB3.HDR"));
+  // A directory made again in the place of the one opened before.
+  std::filesystem::remove_all(drive.root_ / "RA/HDR");
+  drive.put("RA/HDR/FDB1.HDR", "new one");
+  EXPECT_EQ("new one", contents("Q:\\RA\\HDR\\FDB1.HDR"));
+  std::filesystem::create_directories(drive.root_ / "RA/HDR/FDB4.HDR");
+  EXPECT_EQ("(none)", contents("Q:\\RA\\HDR\\FDB4.HDR"));  // a directory is not a file
+  // The drive letter made to stand for another directory.
+  ::setenv("HITBO_DRIVE_Q", (drive.root_ / "other").c_str(), 1);
+  EXPECT_EQ("elsewhere", contents("Q:\\RA\\HDR\\FDB1.HDR"));
+}
+
+TEST(PosixFiles, ReadGoesOnToWhatAFileGrewToAfterItWasOpened) {
+  drive_folder drive;
+  drive.put("RA/FDB1.HDR", "0123456789");
+  posix_files files;
+  const std::unique_ptr<input_file> file = files.open_read("Q:\\RA\\FDB1.HDR");
+  ASSERT_NE(nullptr, file);
+  char buffer[64];
+  EXPECT_EQ(4u, file->read(buffer, 4));
+  std::ofstream(drive.root_ / "RA/FDB1.HDR", std::ios::binary | std::ios::app) << "abcde";
+  EXPECT_EQ(11u, file->read(buffer, sizeof buffer));
+  EXPECT_EQ("456789abcde", std::string(buffer, 11));
+  EXPECT_EQ(0u, file->read(buffer, sizeof buffer));
+  EXPECT_FALSE(file->failed());
+}

@@ -39,9 +39,17 @@ void build_index(run_context& run) {
   if (!files_ra->seek(0)) files_ra_failed(run);
   std::vector<char> chunk(area_records_per_read * area_record_size);
   std::vector<std::uint32_t> numbered(area_number_limit, 0);
+  bool keeping = true;
   for (;;) {
     const std::size_t got = files_ra->read(chunk.data(), chunk.size());
     const std::string_view bytes(chunk.data(), got);
+    const std::size_t whole = got - got % area_record_size;
+    if (keeping && index.records.size() + whole <= files_ra_kept_limit) {
+      index.records.insert(index.records.end(), chunk.data(), chunk.data() + whole);
+    } else if (keeping) {
+      keeping = false;
+      index.records = std::vector<char>();
+    }
     for (std::size_t at = 0; at + area_record_size <= got; at += area_record_size) {
       const std::uint16_t number = read_u16(bytes, at + area_number_offset);
       ++index.record_count;
@@ -76,7 +84,22 @@ bool offer_header(run_context& run, const char* bytes, text_reader& descriptions
                           run.table.descriptions[static_cast<std::size_t>(*index)], run.options.full_descriptions);
 }
 
-void scan_header_file(run_context& run, const std::string& header_name, std::vector<char>& chunk) {
+// The download count of the header record at `record`, read straight from the piece: the scan
+// asks it of every record, and the record is whole there.
+std::uint16_t downloads_at(const char* record) {
+  const auto* const count = reinterpret_cast<const unsigned char*>(record + header_downloads_offset);
+  return static_cast<std::uint16_t>(count[0] | count[1] << 8);
+}
+
+// Where header files are read: a whole page of room for the part of a record that the previous
+// piece ended in, then the page-aligned piece itself.
+struct alignas(header_page_size) header_buffer {
+  char carry[header_page_size];
+  char piece[header_read_size];
+};
+static_assert(header_record_size < header_page_size);
+
+void scan_header_file(run_context& run, const std::string& header_name, header_buffer& buffer) {
   const std::string header_file_path = run.board.header_path + header_name;
   run.working_path = header_file_path;
   const std::unique_ptr<input_file> header_file = run.machine.files.open_read(header_file_path);
@@ -98,11 +121,14 @@ void scan_header_file(run_context& run, const std::string& header_name, std::vec
   }
 
   host_console& console = run.machine.console;
+  // The console's line and the log's begin alike: "Reading file area #%2d; " and the name.
+  std::string line = format_text("Reading file area #%2d; ", area);
   show_bullet(console);
-  show(console, green, format_text("Reading file area #%2d; ", area));
+  show(console, green, line);
   show(console, yellow, area_name);
   show(console, green, " ...");
-  log_info(run, format_text("Reading file area #%2d; %s", area, area_name.c_str()));
+  line += area_name;
+  log_info(run, line);
 
   const std::string description_path = run.board.description_path + description_file_name(header_name);
   run.working_path = description_path;
@@ -111,22 +137,26 @@ void scan_header_file(run_context& run, const std::string& header_name, std::vec
   text_reader descriptions(*description_file);
   std::uint16_t lowest_count = lowest_count_taken(run.table, run.options.max_downloads);
 
+  std::size_t carried = 0;  // bytes of a record begun in the previous piece, just before `piece`
   for (;;) {
-    const std::size_t got = header_file->read(chunk.data(), chunk.size());
+    const std::size_t got = header_file->read(buffer.piece, header_read_size);
     // A header or description file the host fails to read ends the run as one it cannot open: a
     // bulletin from half an area would look complete.
     if (header_file->failed()) fatal_exit(run, exit_code::input_not_opened, header_file_path);
-    // A short tail that is no whole record is never offered.
-    const std::string_view bytes(chunk.data(), got);
-    for (std::size_t at = 0; at + header_record_size <= got; at += header_record_size) {
+    const char* const start = buffer.piece - carried;
+    const std::string_view bytes(start, carried + got);
+    std::size_t at = 0;
+    for (; at + header_record_size <= bytes.size(); at += header_record_size) {
       // Once the table is full, most files are turned away by their download count alone, before
       // they are copied and unpacked.
-      if (read_u16(bytes, at + header_downloads_offset) < lowest_count) continue;
-      if (!offer_header(run, chunk.data() + at, descriptions))
-        fatal_exit(run, exit_code::input_not_opened, description_path);
+      if (downloads_at(start + at) < lowest_count) continue;
+      if (!offer_header(run, start + at, descriptions)) fatal_exit(run, exit_code::input_not_opened, description_path);
       lowest_count = lowest_count_taken(run.table, run.options.max_downloads);
     }
-    if (got < chunk.size()) break;
+    // A short tail that is no whole record is never offered.
+    if (got < header_read_size) break;
+    carried = bytes.size() - at;
+    std::copy_n(start + at, carried, buffer.piece - carried);
   }
   erase_line(console);
 }
@@ -155,8 +185,8 @@ void scan_file_areas(run_context& run) {
       run.machine.files.find_files(run.board.header_search_pattern);
   // A header directory that cannot be listed would give a bulletin without a single area.
   if (!header_names) fatal_exit(run, exit_code::header_path_invalid, run.board.header_path);
-  std::vector<char> chunk(header_records_per_read * header_record_size);
-  for (const std::string& header_name : *header_names) scan_header_file(run, header_name, chunk);
+  const std::unique_ptr<header_buffer> buffer(new header_buffer);
+  for (const std::string& header_name : *header_names) scan_header_file(run, header_name, *buffer);
   run.scan.files_ra.reset();
   run.scan.index = files_ra_index{};
 }
@@ -187,6 +217,11 @@ bool read_area_record(run_context& run, int area) {
   }
   if (position == 0) return false;
   area_record& record = run.scan.area;
+  const std::size_t kept_at = static_cast<std::size_t>(position - 1) * area_record_size;
+  if (kept_at + area_record_size <= index.records.size()) {
+    std::copy_n(index.records.data() + kept_at, area_record_size, record.bytes.begin());
+    return true;
+  }
   record.bytes.fill('\0');
   input_file& files_ra = *run.scan.files_ra;
   if (!files_ra.seek(static_cast<std::uint64_t>(position - 1) * area_record_size)) files_ra_failed(run);

@@ -22,6 +22,9 @@ struct files_ra_index {
   bool area_numbers_in_use = false;
   std::uint32_t record_count = 0;               // whole records only
   std::vector<std::uint32_t> record_of_area;    // by area number: record position + 1, 0 for none
+  // The records themselves, from the first on, while FILES.RA is small enough to keep: each area
+  // then costs no positioning and no read of it. Empty when FILES.RA is larger.
+  std::vector<char> records;
 };
 
 struct file_scan_state {
@@ -31,8 +34,15 @@ struct file_scan_state {
   header_record incoming_record;         // the file being offered
 };
 
-// Header files are read this many records at a time.
-inline constexpr std::size_t header_records_per_read = 256;
+// FILES.RA is kept in memory up to this size (3,120 areas), so that memory stays bounded however
+// many areas a board has; a larger one is read record by record as each area comes.
+inline constexpr std::size_t files_ra_kept_limit = 512 * 1024;
+// Header files are read in pieces of this many bytes, each at a file offset that is a multiple of
+// it, into a page-aligned buffer: the host's copy out of its file cache runs at full speed only
+// when source and destination lie alike within their pages. A record that a piece cuts in two is
+// put together in the room before the buffer.
+inline constexpr std::size_t header_read_size = 64 * 1024;
+inline constexpr std::size_t header_page_size = 4096;
 // The longest description in full mode, and the positions of one in one-line mode.
 inline constexpr std::size_t full_description_limit = 999;
 inline constexpr std::size_t one_line_description_limit = 48;

@@ -165,6 +165,42 @@ TEST(ReadAreaRecord, ShortTailOfFilesRaIsNoRecord) {
   EXPECT_FALSE(read_area_record(*s.run, 3));
 }
 
+TEST(ReadAreaRecord, KeptFilesRaAndOneReadAtEachAreaGiveTheSameRecords) {
+  // Up to files_ra_kept_limit FILES.RA is kept in memory once its index is built; a larger one is
+  // positioned and read again at each area.
+  const int kept = static_cast<int>(files_ra_kept_limit / area_record_size);
+  for (const int records : {kept, kept + 1, kept + 3}) {
+    for (const bool numbered : {true, false}) {
+      SCOPED_TRACE(std::to_string(records) + (numbered ? " numbered records" : " records"));
+      // Numbered, the areas lie in reverse order, so the last record is area 1's.
+      board_builder board = board_builder().area_numbers(numbered);
+      board_builder renamed = board_builder().area_numbers(numbered);
+      const auto area_at = [&](int position) { return numbered ? records + 1 - position : position; };
+      for (int position = 1; position <= records; ++position) {
+        const auto area = static_cast<std::uint16_t>(area_at(position));
+        board.area_record_at(position, area, "Area " + std::to_string(area), 0);
+        renamed.area_record_at(position, area, "Renamed " + std::to_string(area), 0);
+      }
+      scan_run s{board};
+      const auto area_name = [&] {
+        return std::string(unpack_prefixed_string(std::span(s.run->scan.area.bytes).subspan(area_name_offset)));
+      };
+      for (const int position : {records, 1, 2, kept - 1, kept, records - 1}) {
+        const int area = area_at(position);
+        SCOPED_TRACE(area);
+        ASSERT_TRUE(read_area_record(*s.run, area));
+        EXPECT_EQ("Area " + std::to_string(area), area_name());
+      }
+      EXPECT_FALSE(read_area_record(*s.run, records + 1));
+      // Only the larger FILES.RA is read again once the index is built: put another file under it.
+      s.fake.files.add_file("C:\\RA\\RENAMED.RA", renamed.files_ra_bytes());
+      s.run->scan.files_ra = s.fake.files.open_read("C:\\RA\\RENAMED.RA");
+      ASSERT_TRUE(read_area_record(*s.run, 1));
+      EXPECT_EQ(records > kept ? "Renamed 1" : "Area 1", area_name());
+    }
+  }
+}
+
 TEST(ScanFileAreas, ListSecurityDecidesWhichAreasAreRead) {
   struct row {
     std::int32_t list_security;
@@ -362,6 +398,33 @@ TEST(ScanFileAreas, OneLineModeNeverKeepsBytesOfAReplacedEntry) {
   EXPECT_EQ(std::nullopt, s.scan());
   EXPECT_EQ(std::vector<std::string>{"SECOND.ZIP"}, s.table_names());
   EXPECT_EQ("ab", s.description_of("SECOND.ZIP"));
+}
+
+TEST(ScanFileAreas, RecordsCutBetweenPiecesOfTheHeaderFileArriveWhole) {
+  SKIP_UNTIL_TABLE_TAKES_RECORDS();
+  // The only downloaded files of a long area lie where one piece of the header file ends and the
+  // next begins, and at both ends of the file.
+  const std::size_t records = 3 * header_read_size / header_record_size + 10;
+  std::vector<std::size_t> downloaded = {0, records - 1};
+  for (std::size_t end = header_read_size; end < records * header_record_size; end += header_read_size) {
+    const std::size_t cut = end / header_record_size;  // the record that the piece ends in
+    downloaded.insert(downloaded.end(), {cut - 1, cut, cut + 1});
+  }
+  board_builder board;
+  board.area(1, "Long", 0);
+  std::vector<std::string> names;
+  for (std::size_t n = 0; n < records; ++n) {
+    const bool counted = std::find(downloaded.begin(), downloaded.end(), n) != downloaded.end();
+    const std::string name = "F" + std::to_string(n) + ".ZIP";
+    board.file(1, name, counted ? static_cast<std::uint16_t>(n + 1) : 0, "File " + std::to_string(n) + ".");
+    if (counted) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  scan_run s{board};
+  ASSERT_EQ(std::nullopt, s.scan());
+  EXPECT_EQ(names, s.table_names());
+  for (const std::size_t n : downloaded)
+    EXPECT_EQ("File " + std::to_string(n) + ".", s.description_of("F" + std::to_string(n) + ".ZIP"));
 }
 
 TEST(ScanFileAreas, WholeRunOverSeveralAreas) {
