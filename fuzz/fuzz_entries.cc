@@ -84,11 +84,12 @@ bool is_subsequence(std::string_view part, std::string_view whole) {
 }
 
 // What a DOS text stream reads of `bytes`.
-std::string read_as_text(const std::string& bytes) {
+std::string read_as_text(const std::string& bytes,
+                         text_reader::end_of_file_mark mark = text_reader::end_of_file_mark::ends) {
   fake_files files;
   files.add_file("C:\\TEXT", bytes);
   const std::unique_ptr<input_file> file = files.open_read("C:\\TEXT");
-  text_reader reader(*file);
+  text_reader reader(*file, mark);
   std::string text;
   for (int c = reader.get(); c >= 0; c = reader.get()) text += static_cast<char>(c);
   return text;
@@ -361,9 +362,11 @@ void fuzz_trim_log(std::string_view data) {
   const std::string new_log = fake.files.contents(log_path);
   const std::string header = log_header(fake.clock.time) + "\r\n";
   expect(new_log.ends_with(header + "\r\n"), "the run's block ends the log");
-  const std::string kept = read_as_text(new_log.substr(0, new_log.size() - header.size() - 2));
+  // The trim reads the log as text but keeps a Ctrl-Z as part of it.
+  constexpr auto as_trimmed = text_reader::end_of_file_mark::kept;
+  const std::string kept = read_as_text(new_log.substr(0, new_log.size() - header.size() - 2), as_trimmed);
   expect(kept.empty() || kept.starts_with("----------"), "what is kept begins with a header");
-  expect(is_subsequence(kept, read_as_text(old_log)), "a trim only drops what the log held");
+  expect(is_subsequence(kept, read_as_text(old_log, as_trimmed)), "a trim only drops what the log held");
   const calendar_date cut_off = trim_cut_off(
       {static_cast<std::uint16_t>(fake.clock.time.year), static_cast<std::uint16_t>(fake.clock.time.month),
        static_cast<std::uint16_t>(fake.clock.time.day)},

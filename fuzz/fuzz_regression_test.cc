@@ -32,6 +32,9 @@ TEST(FuzzFindings, EveryKeptInputKeepsItsReadersPromises) {
       // with code 16 before any trim begins and leaves the stale copy as it found it.
       {"trim_log", "\x1e\x20" + std::string(107, '\xff') + std::string("\x0e\x08\x01\x00", 4),
        "a stale copy outlives a trim that cannot begin"},
+      // A Ctrl-Z before an undated header: the trim keeps what follows the Ctrl-Z.
+      {"trim_log", std::string("\xe2\xfe\x0e\x08\x0a\x1a" "\x1a\n----------", 18),
+       "a Ctrl-Z does not end the log for a trim"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.target) + ": " + r.what);
