@@ -9,6 +9,7 @@
 #include "failures/failure_board.h"
 #include "platform/fake_host.h"
 #include "run/run_sequence.h"
+#include "testing/disk_lines.h"
 
 namespace {
 
@@ -58,15 +59,6 @@ struct reference_run {
     log_bytes = clean.fake.files.contents(log);
   }
 };
-
-std::vector<std::string> lines_of(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(bytes.substr(start, end - start));
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
-  return lines;
-}
 
 struct row {
   const char* name;
@@ -119,8 +111,8 @@ void check_row(const row& r, const reference_run& reference) {
       {
         // The lines of a complete run up to the failing step, then the error line and one empty line.
         ASSERT_TRUE(log_bytes.starts_with(trimmed_log));
-        std::vector<std::string> block = lines_of(log_bytes.substr(trimmed_log.size()));
-        const std::vector<std::string> complete = lines_of(reference.log_bytes.substr(trimmed_log.size()));
+        std::vector<std::string> block = disk_lines(log_bytes.substr(trimmed_log.size()));
+        const std::vector<std::string> complete = disk_lines(reference.log_bytes.substr(trimmed_log.size()));
         ASSERT_GE(block.size(), 3u);
         EXPECT_EQ("", block.back());
         EXPECT_EQ(std::string("! 00:00:00  ") + r.message, block[block.size() - 2]);

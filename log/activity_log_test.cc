@@ -18,6 +18,7 @@
 #include "run/run_context.h"
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
+#include "testing/disk_lines.h"
 
 static void PrintTo(const calendar_date& date, std::ostream* out) {
   *out << date.year << "-" << date.month << "-" << date.day;
@@ -46,16 +47,6 @@ date_time at(int year, int month, int day, int weekday, int hour = 0, int minute
   t.year = year, t.month = month, t.day = day, t.weekday = weekday;
   t.hour = hour, t.minute = minute, t.second = second;
   return t;
-}
-
-// The log's lines as written on disk, split at CR LF; a bare LF or CR stays inside its line.
-std::vector<std::string> disk_lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(bytes.substr(start, end - start));
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
-  return lines;
 }
 
 }  // namespace
