@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,13 +11,15 @@
 #include <vector>
 
 #include "platform/fake_host.h"
-#include "platform/posix_host.h"
+#include "platform/native_host.h"
 #include "platform/text_mode.h"
 #include "run/fatal_exit.h"
 #include "run/run_context.h"
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
 #include "testing/disk_lines.h"
+#include "testing/symbolic_link.h"
+#include "testing/temporary_folder.h"
 
 static void PrintTo(const calendar_date& date, std::ostream* out) {
   *out << date.year << "-" << date.month << "-" << date.day;
@@ -268,15 +269,15 @@ TEST(TrimLog, StaleTemporaryFileIsReplacedNotWrittenThrough) {
 
 TEST(TrimLog, LinkInPlaceOfTheTemporaryFileIsNeverFollowed) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() /
-                        ("hitbo-trim-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  temporary_folder folder;
+  const fs::path& root = folder.path;
   fs::create_directories(root / "ra");
   std::ofstream(root / "ra" / "HITBO.LOG", std::ios::binary)
       << "----------  Mon  1 Aug 1994, HITBO 1.00\r\nold\r\n----------  Fri  2 Sep 1994, HITBO 1.00\r\nnew\r\n";
   std::ofstream(root / "precious", std::ios::binary) << "not the log's";
-  fs::create_symlink(root / "precious", root / "ra" / "$HITBO$.TMP");
+  if (!make_symbolic_link(root / "precious", root / "ra" / "$HITBO$.TMP")) GTEST_SKIP() << "no symbolic links here";
 
-  posix_files disk;
+  native_files disk;
   fake_host fake;
   auto run = std::make_unique<run_context>(host{disk, fake.console, fake.clock, fake.environment});
   run->options.trim_days = 30;
@@ -291,7 +292,6 @@ TEST(TrimLog, LinkInPlaceOfTheTemporaryFileIsNeverFollowed) {
   EXPECT_EQ("----------  Fri  2 Sep 1994, HITBO 1.00\r\nnew\r\n", read(root / "ra" / "HITBO.LOG"));
   EXPECT_FALSE(fs::is_symlink(root / "ra" / "HITBO.LOG"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(root / "ra" / "$HITBO$.TMP")));
-  fs::remove_all(root);
 }
 
 TEST(TrimLog, FailureLeavesTheLogAsItWasAndEndsWithCode16) {

@@ -22,6 +22,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/line_console.h"
+#include "platform/native_host.h"
 
 namespace {
 
@@ -417,3 +418,7 @@ std::uint16_t posix_environment::windows_standard_check() { return 0x4680; }
 windows_answer posix_environment::windows_enhanced_check() { return windows_answer{0, 0}; }
 void posix_environment::desqview_time_release() { ::sched_yield(); }
 void posix_environment::windows_time_release() { ::sched_yield(); }
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
