@@ -161,23 +161,19 @@ struct refusing_rename : native_files {
 TEST(HostFiles, ReplacingPutsTheWholeNewFileInPlaceOrLeavesTheOldOneWhole) {
   drive_folder drive;
   drive.put("RA/TXT/HITBO.ASC", "the earlier bulletin");
-  native_files files;
-  {
+  // Writes a bulletin beside HITBO.ASC and puts it in its place.
+  const auto replace = [](host_files& files, std::string_view bytes) {
     temporary_file replacement(files, "Q:\\RA\\TXT\\$HITBO$.ASC");
-    ASSERT_TRUE(replacement.created());
-    ASSERT_TRUE(replacement.output().write("today's bulletin"));
-    EXPECT_TRUE(replacement.put_in_place("Q:\\RA\\TXT\\HITBO.ASC"));
-  }
+    return replacement.created() && replacement.output().write(bytes) &&
+           replacement.put_in_place("Q:\\RA\\TXT\\HITBO.ASC");
+  };
+  native_files files;
+  EXPECT_TRUE(replace(files, "today's bulletin"));
   EXPECT_EQ("today's bulletin", drive.bytes("RA/TXT/HITBO.ASC"));
   EXPECT_FALSE(std::filesystem::exists(drive.root_ / "RA/TXT/$HITBO$.ASC"));
 
   refusing_rename faulty;
-  {
-    temporary_file replacement(faulty, "Q:\\RA\\TXT\\$HITBO$.ASC");
-    ASSERT_TRUE(replacement.created());
-    ASSERT_TRUE(replacement.output().write("a bulletin that never lands"));
-    EXPECT_FALSE(replacement.put_in_place("Q:\\RA\\TXT\\HITBO.ASC"));
-  }
+  EXPECT_FALSE(replace(faulty, "a bulletin that never lands"));
   EXPECT_EQ("today's bulletin", drive.bytes("RA/TXT/HITBO.ASC"));
   EXPECT_FALSE(std::filesystem::exists(drive.root_ / "RA/TXT/$HITBO$.ASC"));
 

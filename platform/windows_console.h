@@ -53,6 +53,7 @@ class windows_console : public host_console {
   // Every write reaches the device at once either way.
   void set_direct_video(bool) override {}
   void write_standard_output(std::string_view bytes) override;
+  bool standard_output_is_terminal() override { return console_; }
 
  private:
   console_device& device_;

@@ -345,11 +345,5 @@ std::optional<std::string> windows_environment::get(std::string_view name) {
   return cp437_or_question_marks(*value);
 }
 
-// No DOS runs under the program here, and no DESQview or Windows 3 either: the queries get the
-// answers of their absence, as on POSIX, so that a run starts with the same lines on every host.
-dos_version windows_environment::dos_version_query() { return dos_version{0, 0}; }
-std::optional<dos_version> windows_environment::desqview_check() { return std::nullopt; }
-std::uint16_t windows_environment::windows_standard_check() { return 0x4680; }
-windows_answer windows_environment::windows_enhanced_check() { return windows_answer{0, 0}; }
 void windows_environment::desqview_time_release() { Sleep(0); }
 void windows_environment::windows_time_release() { Sleep(0); }
