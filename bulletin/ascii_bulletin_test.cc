@@ -37,19 +37,18 @@ TEST(AsciiBulletin, EmptyTableEndings) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
-    f.run.options.no_more = r.no_more;
-    f.run.options.enter_prompt = r.enter_prompt;
-    f.run.board.language_prompt = r.prompt;
-    EXPECT_EQ(r.file, write_ascii_bulletin(f.run));
+    f.list.display_control = display_control_byte(r.no_more);
+    f.list.enter_prompt = r.enter_prompt;
+    f.list.prompt_text = r.prompt;
+    EXPECT_EQ(r.file, write_ascii_bulletin(f.list));
   }
 }
 
 TEST(AsciiBulletin, TitleShowsMaxDownloadsNotTheEntryCount) {
   bulletin_fixture f;
-  f.run.options.max_downloads = 12;
-  f.run.board.board_name = "A Board With Thirty Characters";
+  f.list.title = title_text(12, "A Board With Thirty Characters");
   f.entry("A.ZIP", 3, "x");
-  const std::string file = write_ascii_bulletin(f.run);
+  const std::string file = write_ascii_bulletin(f.list);
   // The longest title, 58 characters: 9 spaces before it, 10 after.
   EXPECT_NE(std::string::npos,
             file.find("\r\n|" + spaces(9) + "12 Most Downloaded Files on A Board With Thirty Characters" + spaces(10) +
@@ -89,9 +88,9 @@ TEST(AsciiBulletin, EntryRows) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
-    f.run.options.full_descriptions = r.full;
+    f.list.full_descriptions = r.full;
     f.entry("TOOLS.ZIP", 123, r.description);
-    EXPECT_EQ(ascii_head() + r.rows + bottom + prompt_end, write_ascii_bulletin(f.run));
+    EXPECT_EQ(ascii_head() + r.rows + bottom + prompt_end, write_ascii_bulletin(f.list));
   }
 }
 
@@ -107,5 +106,5 @@ TEST(AsciiBulletin, RanksInTableOrderAndUnsignedCounts) {
                 "|  3 | LONGNAME.LZH | 9999 | " + spaces(48) + " |\r\n" +                        //
                 "|  4 | ONE          |    1 | No extension." + spaces(35) + " |\r\n" +            //
                 bottom + prompt_end,
-            write_ascii_bulletin(f.run));
+            write_ascii_bulletin(f.list));
 }

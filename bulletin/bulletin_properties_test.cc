@@ -9,6 +9,7 @@
 #include "bulletin/bulletin_fixture.h"
 #include "bulletin/bulletin_layout.h"
 #include "common/text_format.h"
+#include "ranking/rank_table.h"
 
 namespace {
 
@@ -105,22 +106,21 @@ TEST(BulletinProperties, FullTableKeepsTheBoxInEveryEncodingAndTemplate) {
   for (int chosen = 1; chosen <= 3; ++chosen) {
     SCOPED_TRACE(chosen);
     bulletin_fixture f;
-    f.run.options.color_template = static_cast<std::int16_t>(chosen);
+    f.list.colors = select_bulletin_colors(chosen, 14);
     for (int i = 0; i < rank_capacity; ++i)
       f.entry(format_text("FILE%02d.ZIP", i + 1), static_cast<std::uint16_t>(9999 - i * 250),
               descriptions[static_cast<std::size_t>(i)]);
-    select_bulletin_colors(f.run);
     if (chosen == 1) {
       SCOPED_TRACE("ASCII");
-      check_bulletin(write_ascii_bulletin(f.run), encoding::ascii, descriptions);
+      check_bulletin(write_ascii_bulletin(f.list), encoding::ascii, descriptions);
     }
     {
       SCOPED_TRACE("ANSI");
-      check_bulletin(write_ansi_bulletin(f.run), encoding::ansi, descriptions);
+      check_bulletin(write_ansi_bulletin(f.list), encoding::ansi, descriptions);
     }
     {
       SCOPED_TRACE("AVATAR");
-      check_bulletin(write_avatar_bulletin(f.run), encoding::avatar, descriptions);
+      check_bulletin(write_avatar_bulletin(f.list), encoding::avatar, descriptions);
     }
   }
 }
