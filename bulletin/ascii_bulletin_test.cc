@@ -108,3 +108,24 @@ TEST(AsciiBulletin, RanksInTableOrderAndUnsignedCounts) {
                 bottom + prompt_end,
             write_ascii_bulletin(f.list));
 }
+
+// A list need not come from the ranked table: any title, date line and rows print the same way.
+TEST(AsciiBulletin, PrintsAHandBuiltListThatIsNoRankedTable) {
+  bulletin_list list;
+  list.title = "Top Uploaders of Utilities";
+  list.date_line = "Counted Dec 22, 2026";
+  list.rows = {{"SYSOP", 812, "Uploads of the year."}, {"J.DOE", 7, "Second line\nfollows."}};
+  list.display_control = display_control_byte(true);
+  list.enter_prompt = false;
+  EXPECT_EQ(std::string("\x05\x0c") + "+" + std::string(77, '-') + "+\r\n" +                   //
+                "|" + spaces(25) + "Top Uploaders of Utilities" + spaces(26) + "|\r\n" +         //
+                "|" + spaces(28) + "Counted Dec 22, 2026" + spaces(29) + "|\r\n" +               //
+                "|" + spaces(17) + std::string(notice_text) + spaces(16) + "|\r\n" +            //
+                "|" + std::string(77, '=') + "|\r\n" +                                          //
+                "|  # | File Name    | #DL  | Description" + spaces(38) + "|\r\n" +             //
+                "|----|--------------|------|" + std::string(50, '-') + "|\r\n" +               //
+                "|  1 | SYSOP        |  812 | Uploads of the year." + spaces(28) + " |\r\n" +     //
+                "|  2 | J.DOE        |    7 | Second line\r\nfollows." + spaces(28) + " |\r\n" + //
+                bottom,
+            write_ascii_bulletin(list));
+}

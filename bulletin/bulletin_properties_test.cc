@@ -124,3 +124,32 @@ TEST(BulletinProperties, FullTableKeepsTheBoxInEveryEncodingAndTemplate) {
     }
   }
 }
+
+// The writers print whatever list they are given: a hand-built one of two rows, not from the
+// ranked table, keeps its own title, date line and rows, and the box closes after its last row.
+TEST(BulletinProperties, HandBuiltTwoRowListInEveryEncoding) {
+  bulletin_fixture f;
+  f.list.title = "Top Uploaders of Utilities";
+  f.list.date_line = "Counted Dec 22, 2026";
+  f.entry("SYSOP", 812, "Uploads of the year.").entry("J.DOE", 7, "Second of the year.");
+  const std::pair<encoding, std::string> files[] = {
+      {encoding::ascii, write_ascii_bulletin(f.list)},
+      {encoding::ansi, write_ansi_bulletin(f.list)},
+      {encoding::avatar, write_avatar_bulletin(f.list)},
+  };
+  for (const auto& [kind, file] : files) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const std::vector<std::string> rows = screen_rows(file, kind);
+    ASSERT_GE(rows.size(), 10u);
+    EXPECT_EQ(std::string(25, ' ') + "Top Uploaders of Utilities" + std::string(26, ' '), rows[1].substr(1, 77));
+    EXPECT_EQ(std::string(28, ' ') + "Counted Dec 22, 2026" + std::string(29, ' '), rows[2].substr(1, 77));
+    EXPECT_EQ("  1 ", rows[7].substr(1, 4));
+    EXPECT_EQ(" SYSOP        ", rows[7].substr(6, 14));
+    EXPECT_EQ("  812 ", rows[7].substr(21, 6));
+    EXPECT_EQ("  2 ", rows[8].substr(1, 4));
+    EXPECT_EQ(" J.DOE        ", rows[8].substr(6, 14));
+    EXPECT_EQ(" Second of the year.", rows[8].substr(28, 20));
+    EXPECT_EQ(kind == encoding::ascii ? '+' : '\xc0', rows[9][0]);
+    for (std::size_t r = 0; r <= 9; ++r) EXPECT_EQ(79u, rows[r].size()) << r;
+  }
+}
