@@ -91,6 +91,17 @@ std::uint16_t downloads_at(const char* record) {
   return static_cast<std::uint16_t>(count[0] | count[1] << 8);
 }
 
+// The position of the first whole record from `at` on in the `size` bytes at `start` whose download
+// count reaches `lowest`, or the position after the last whole record. Once the sink is full,
+// most files are turned away here by their count alone, before they are copied and unpacked.
+// Kept out of the area's loop, so that this loop has the registers to itself.
+[[gnu::noinline]] std::size_t first_counted(const char* start, std::size_t at, std::size_t size,
+                                            std::uint16_t lowest) {
+  for (; at + header_record_size <= size; at += header_record_size)
+    if (downloads_at(start + at) >= lowest) break;
+  return at;
+}
+
 // Where header files are read: a whole page of room for the part of a record that the previous
 // piece ended in, then the page-aligned piece itself.
 struct alignas(header_page_size) header_buffer {
@@ -146,10 +157,9 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
     const char* const start = buffer.piece - carried;
     const std::string_view bytes(start, carried + got);
     std::size_t at = 0;
-    for (; at + header_record_size <= bytes.size(); at += header_record_size) {
-      // Once the sink is full, most files are turned away by their download count alone, before
-      // they are copied and unpacked.
-      if (downloads_at(start + at) < lowest_count) continue;
+    for (;; at += header_record_size) {
+      at = first_counted(start, at, bytes.size(), lowest_count);
+      if (at + header_record_size > bytes.size()) break;
       if (!offer_header(scan, settings, sink, start + at, descriptions))
         fail_step(exit_code::input_not_opened, description_path);
       lowest_count = sink.lowest_count();
