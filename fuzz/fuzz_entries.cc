@@ -168,7 +168,8 @@ void fuzz_files_ra(std::string_view data) {
   fake_host fake;
   std::unique_ptr<run_context> run = fresh_run(fake);
   fake.files.add_file(system_path + "FILES.RA", std::string(data));
-  expect(!stop_code([&] { open_files_ra(fake.files, system_path, run->scan); }), "FILES.RA is there: no fatal condition");
+  expect(!stop_code([&] { open_files_ra(fake.files, system_path, run->scan); }),
+         "FILES.RA is there: no fatal condition");
 
   std::vector<int> areas = {-32768, -1, 0, 1, 2, 3, 7, 99, 255, 256, 32767};
   for (std::size_t at = 0; at + area_record_size <= data.size() && areas.size() < 40; at += area_record_size)
