@@ -25,22 +25,20 @@ std::string cell_rule(char left, char line, char joint, char right) {
 std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
   const bulletin_colors& c = run.colors;
   const std::string border = sequence(c.border_color);
-  std::string rows = "\xb3" + sequence(c.number_color) + format_text(" %2d ", entry.rank) + border + "\xb3" +
-                     sequence(c.name_color) + format_text(" %-12s ", entry.file_name.c_str()) + border + "\xb3" +
-                     sequence(c.count_color) + format_text(" %4u ", entry.downloads) + border + "\xb3" +
-                     sequence(c.description_color) + " ";
-  if (one_row_form(run, entry.description)) {
-    // Written unchanged: a line break in it reaches the file as its bare byte.
-    rows += std::string(entry.description) + spaces(description_fill(entry.description));
-  } else {
-    const std::vector<std::string> lines = description_lines(entry.description);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0)
-        rows += " " + border + "\xb3\r\n\xb3    \xb3              \xb3      \xb3" + sequence(c.description_color) + " ";
-      rows += lines[i] + spaces(description_fill(lines[i]));
+  const description_cells cells = description_cells_of(run, entry.description);
+  std::string rows;
+  for (std::size_t i = 0; i < cells.texts.size(); ++i) {
+    if (i == 0) {
+      rows += "\xb3" + sequence(c.number_color) + rank_cell(entry.rank) + border + "\xb3" + sequence(c.name_color) +
+              name_cell(entry.file_name) + border + "\xb3" + sequence(c.count_color) + count_cell(entry.downloads) +
+              border + "\xb3";
+    } else {
+      rows += "\xb3    \xb3              \xb3      \xb3";
     }
+    rows += sequence(c.description_color) + " " + cells.texts[i] + spaces(description_fill(cells.texts[i])) + " " +
+            border + "\xb3\r\n";
   }
-  return rows + " " + border + "\xb3\r\n";
+  return rows;
 }
 
 }  // namespace
@@ -50,7 +48,7 @@ std::string write_ansi_bulletin(const run_context& run) {
   const bulletin_colors& c = run.colors;
   const std::string border = sequence(c.border_color);
   const ansi_color border_ansi = ansi_from_attribute(c.border_color);
-  const std::string title = title_text(run), date = date_line(today);
+  const std::string title = without_end_of_file(title_text(run)), date = date_line(today);
   std::string file;
   file += display_control_byte(run);
   // Black background, clear the screen, then the border colour from a reset.
@@ -68,7 +66,7 @@ std::string write_ansi_bulletin(const run_context& run) {
   for (int i = 0; i < std::min(run.table.count, rank_capacity); ++i) file += entry_rows(run, entry_at(run, i));
   file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9');
   if (run.options.enter_prompt)
-    file += "\r\n" + sequence(c.prompt_ansi_color) + run.board.language_prompt + "\x1b[0m\x01";
+    file += "\r\n" + sequence(c.prompt_ansi_color) + without_end_of_file(run.board.language_prompt) + "\x1b[0m\x01";
   else
     file += "\x1b[0m";
   return file;

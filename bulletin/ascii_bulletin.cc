@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "common/text_format.h"
 #include "platform/text_mode.h"
 #include "run/run_context.h"
 
@@ -14,23 +13,19 @@ namespace {
 constexpr std::string_view empty_cells = "|    |              |      | ";
 
 std::string centered_row(std::string_view text) {
-  return "|" + center_text(text) + std::string(static_cast<std::size_t>(center_fill(text)), ' ') + "|\n";
+  return "|" + center_text(without_end_of_file(text)) + std::string(static_cast<std::size_t>(center_fill(text)), ' ') +
+         "|\n";
 }
 
 std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
-  if (one_row_form(run, entry.description)) {
-    const std::string description(entry.description);
-    return format_text("| %2d | %-12s | %4u | %-48s |\n", entry.rank, entry.file_name.c_str(), entry.downloads,
-                       description.c_str());
+  const description_cells cells = description_cells_of(run, entry.description);
+  std::string rows;
+  for (std::size_t i = 0; i < cells.texts.size(); ++i) {
+    rows += i == 0 ? "|" + rank_cell(entry.rank) + "|" + name_cell(entry.file_name) + "|" + count_cell(entry.downloads) + "| "
+                   : std::string(empty_cells);
+    rows += cells.texts[i] + std::string(static_cast<std::size_t>(description_fill(cells.texts[i])), ' ') + " |\n";
   }
-  std::string rows = format_text("| %2d | %-12s | %4u | ", entry.rank, entry.file_name.c_str(), entry.downloads);
-  const std::vector<std::string> lines = description_lines(entry.description);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) rows += " |\n" + std::string(empty_cells);
-    rows += lines[i];
-    rows += std::string(static_cast<std::size_t>(description_fill(lines[i])), ' ');
-  }
-  return rows + " |\n";
+  return rows;
 }
 
 }  // namespace
@@ -49,6 +44,6 @@ std::string write_ascii_bulletin(const run_context& run) {
   text += "|----|--------------|------|" + std::string(50, '-') + "|\n";
   for (int i = 0; i < std::min(run.table.count, rank_capacity); ++i) text += entry_rows(run, entry_at(run, i));
   text += "+" + std::string(77, '-') + "+\n";
-  if (run.options.enter_prompt) text += "\n" + run.board.language_prompt + "\x01";
+  if (run.options.enter_prompt) text += "\n" + without_end_of_file(run.board.language_prompt) + "\x01";
   return to_text_mode(text);
 }

@@ -92,10 +92,11 @@ TEST(BulletinLayout, TitleNamesMaxDownloadsAndTheBoard) {
   EXPECT_EQ('\x05', display_control_byte(f.run));
 }
 
-TEST(BulletinLayout, OneRowUpToFortyEightCharactersOrWithoutFullDescriptions) {
+TEST(BulletinLayout, OneRowUpToFortyEightCharactersWithoutABreakOrWithoutFullDescriptions) {
   bulletin_fixture f;
   EXPECT_TRUE(one_row_form(f.run, std::string(48, 'x')));
-  EXPECT_TRUE(one_row_form(f.run, "short\nwith a break"));
+  EXPECT_FALSE(one_row_form(f.run, "short\nwith a break"));
+  EXPECT_FALSE(one_row_form(f.run, "short\rwith a break"));
   EXPECT_FALSE(one_row_form(f.run, std::string(49, 'x')));
   f.run.options.full_descriptions = false;
   EXPECT_TRUE(one_row_form(f.run, std::string(49, 'x')));
