@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/text_mode.h"
-#include "run/run_context.h"
 
 namespace {
 
@@ -17,11 +16,11 @@ std::string centered_row(std::string_view text) {
          "|\n";
 }
 
-std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
-  const description_cells cells = description_cells_of(run, entry.description);
+std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
+  const description_cells cells = description_cells_of(list, entry.description);
   std::string rows;
   for (std::size_t i = 0; i < cells.texts.size(); ++i) {
-    rows += i == 0 ? "|" + rank_cell(entry.rank) + "|" + name_cell(entry.file_name) + "|" + count_cell(entry.downloads) + "| "
+    rows += i == 0 ? "|" + rank_cell(rank) + "|" + name_cell(entry.file_name) + "|" + count_cell(entry.downloads) + "| "
                    : std::string(empty_cells);
     rows += cells.texts[i] + std::string(static_cast<std::size_t>(description_fill(cells.texts[i])), ' ') + " |\n";
   }
@@ -30,20 +29,19 @@ std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
 
 }  // namespace
 
-std::string write_ascii_bulletin(const run_context& run) {
-  const date_time today = run.machine.clock.now();
+std::string write_ascii_bulletin(const bulletin_list& list) {
   std::string text;
-  text += display_control_byte(run);
+  text += list.display_control;
   text += '\x0c';  // the board clears the caller's screen
   text += "+" + std::string(77, '-') + "+\n";
-  text += centered_row(title_text(run));
-  text += centered_row(date_line(today));
-  text += "|" + std::string(17, ' ') + std::string(notice_text) + std::string(16, ' ') + "|\n";
+  text += centered_row(list.title);
+  text += centered_row(list.date_line);
+  text += "|" + notice_row(without_end_of_file(list.notice)) + "|\n";
   text += "|" + std::string(77, '=') + "|\n";
   text += "|  # | File Name    | #DL  | Description" + std::string(38, ' ') + "|\n";
   text += "|----|--------------|------|" + std::string(50, '-') + "|\n";
-  for (int i = 0; i < std::min(run.table.count, rank_capacity); ++i) text += entry_rows(run, entry_at(run, i));
+  for (std::size_t i = 0; i < list.rows.size(); ++i) text += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
   text += "+" + std::string(77, '-') + "+\n";
-  if (run.options.enter_prompt) text += "\n" + without_end_of_file(run.board.language_prompt) + "\x01";
+  if (list.enter_prompt) text += "\n" + without_end_of_file(list.prompt_text) + "\x01";
   return to_text_mode(text);
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
-#include "run/run_context.h"
 
 namespace {
 
@@ -39,14 +38,14 @@ std::string one_row_fill(std::string_view description) {
   return fill > 3 ? repeat(' ', fill) : std::string(static_cast<std::size_t>(fill), ' ');
 }
 
-std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
-  const bulletin_colors& c = run.colors;
+std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
+  const bulletin_colors& c = list.colors;
   const std::string border = attribute(c.border_color);
-  const description_cells cells = description_cells_of(run, entry.description);
+  const description_cells cells = description_cells_of(list, entry.description);
   std::string rows;
   for (std::size_t i = 0; i < cells.texts.size(); ++i) {
     if (i == 0) {
-      rows += "\xb3" + attribute(c.number_color) + rank_cell(entry.rank) + border + "\xb3" + attribute(c.name_color) +
+      rows += "\xb3" + attribute(c.number_color) + rank_cell(rank) + border + "\xb3" + attribute(c.name_color) +
               name_cell(entry.file_name) + border + "\xb3" + attribute(c.count_color) + count_cell(entry.downloads) +
               border + "\xb3";
     } else {
@@ -54,34 +53,33 @@ std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
     }
     // Only the one-row form writes a short fill as plain spaces.
     const std::string& text = cells.texts[i];
-    rows += attribute(c.description_color) + " " + text + (cells.one_row ? one_row_fill(text) : space_run(description_fill(text))) +
-            " " + border + "\xb3\r\n";
+    rows += attribute(c.description_color) + " " + text +
+            (cells.one_row ? one_row_fill(text) : space_run(description_fill(text))) + " " + border + "\xb3\r\n";
   }
   return rows;
 }
 
 }  // namespace
 
-std::string write_avatar_bulletin(const run_context& run) {
-  const date_time today = run.machine.clock.now();
-  const bulletin_colors& c = run.colors;
+std::string write_avatar_bulletin(const bulletin_list& list) {
+  const bulletin_colors& c = list.colors;
   const std::string border = attribute(c.border_color);
   std::string file;
-  file += display_control_byte(run);
+  file += list.display_control;
   // Attribute 3, clear the screen, then the border.
   file += attribute(3) + "\x0c" + border + "\xda" + repeat('\xc4', 77) + "\xbf\r\n";
-  file += "\xb3" + attribute(c.title_color) + centered(without_end_of_file(title_text(run)));
-  file += border + "\xb3\r\n\xb3" + attribute(c.created_color) + centered(date_line(today));
-  file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(notice_text);
+  file += "\xb3" + attribute(c.title_color) + centered(without_end_of_file(list.title));
+  file += border + "\xb3\r\n\xb3" + attribute(c.created_color) + centered(list.date_line);
+  file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(without_end_of_file(list.notice));
   file += border + "\xb3\r\n";
   file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5');
   const std::string heading = attribute(c.heading_color);
   file += "\xb3" + heading + "  # " + border + "\xb3" + heading + " File Name" + repeat(' ', 4) + border + "\xb3" +
           heading + " #DL  " + border + "\xb3" + heading + " Description" + repeat(' ', 38) + border + "\xb3\r\n";
   file += cell_rule('\xc3', '\xc4', '\xc5', '\xb4');
-  for (int i = 0; i < std::min(run.table.count, rank_capacity); ++i) file += entry_rows(run, entry_at(run, i));
+  for (std::size_t i = 0; i < list.rows.size(); ++i) file += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
   file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9');
-  if (run.options.enter_prompt)
-    file += "\r\n" + attribute(c.prompt_attribute) + without_end_of_file(run.board.language_prompt) + attribute(7) + "\x01";
+  if (list.enter_prompt)
+    file += "\r\n" + attribute(c.prompt_attribute) + without_end_of_file(list.prompt_text) + attribute(7) + "\x01";
   return file;
 }

@@ -11,6 +11,7 @@
 #include "bulletin/bulletin_fixture.h"
 #include "bulletin/bulletin_layout.h"
 #include "common/text_format.h"
+#include "platform/fake_host.h"
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
 #include "testing/shown_box.h"
@@ -23,12 +24,11 @@ struct written_bulletin {
   std::string bytes;
 };
 
-// The three bulletins of the fixture's table.
-std::vector<written_bulletin> write_all(bulletin_fixture& f) {
-  select_bulletin_colors(f.run);
-  return {{"ASCII", bulletin_encoding::ascii, write_ascii_bulletin(f.run)},
-          {"ANSI", bulletin_encoding::ansi, write_ansi_bulletin(f.run)},
-          {"AVATAR", bulletin_encoding::avatar, write_avatar_bulletin(f.run)}};
+// The three bulletins of a list.
+std::vector<written_bulletin> write_all(const bulletin_list& list) {
+  return {{"ASCII", bulletin_encoding::ascii, write_ascii_bulletin(list)},
+          {"ANSI", bulletin_encoding::ansi, write_ansi_bulletin(list)},
+          {"AVATAR", bulletin_encoding::avatar, write_avatar_bulletin(list)}};
 }
 
 // The description cells of the rows below the column rule, as a caller sees them.
@@ -60,7 +60,7 @@ TEST(BulletinRows, CountCellIsSixColumnsForEveryCount) {
     SCOPED_TRACE(r.downloads);
     bulletin_fixture f;
     f.entry("TOOLS.ZIP", r.downloads, "Packs files.");
-    const std::vector<written_bulletin> bulletins = write_all(f);
+    const std::vector<written_bulletin> bulletins = write_all(f.list);
     // Between the borders, or between the count's colour and the border's.
     EXPECT_NE(std::string::npos, bulletins[0].bytes.find(std::string("| TOOLS.ZIP    |") + r.cell + "| Packs files."));
     EXPECT_NE(std::string::npos, bulletins[1].bytes.find(std::string("\x1b[1;35m") + r.cell + "\x1b[1;32m\xb3"));
@@ -89,7 +89,7 @@ TEST(BulletinRows, AvatarNeverRepeatsTwentySixTimes) {
     SCOPED_TRACE(r.description);
     bulletin_fixture f;
     f.entry("TOOLS.ZIP", 5, r.description);
-    const std::vector<written_bulletin> bulletins = write_all(f);
+    const std::vector<written_bulletin> bulletins = write_all(f.list);
     const std::string& avatar = bulletins[2].bytes;
     const std::string first_line = r.description.substr(0, r.description.find('\n'));
     EXPECT_NE(std::string::npos, avatar.find(" " + first_line + r.fill + " \x16\x01\x0a\xb3\r\n"));
@@ -100,19 +100,43 @@ TEST(BulletinRows, AvatarNeverRepeatsTwentySixTimes) {
   }
 }
 
+TEST(BulletinRows, AvatarCentresWithoutRepeatingTwentySixTimes) {
+  // k = 38 - L/2 blanks before a text of L characters and 77 - k - L after it.
+  struct row { std::size_t length; std::string before, after; };
+  const row rows[] = {
+      {24, "\x19 \x19 ", "\x19 \x1b"},    // 26 and 27
+      {25, "\x19 \x19 ", "\x19 \x19 "},   // 26 and 26
+      {26, "\x19 \x19", "\x19 \x19 "},    // 25 and 26
+      {27, "\x19 \x19", "\x19 \x19"},     // 25 and 25
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.length);
+    bulletin_fixture f;
+    f.list.title = numbered_text(r.length);
+    const std::vector<written_bulletin> bulletins = write_all(f.list);
+    EXPECT_NE(std::string::npos, bulletins[2].bytes.find("\x16\x01\x0d" + r.before + f.list.title + r.after + "\x16\x01\x0a\xb3"));
+    EXPECT_EQ(std::string::npos, bulletins[2].bytes.find('\x1a'));
+    const std::vector<std::string> box = shown_box(bulletins[2].bytes, bulletin_encoding::avatar);
+    ASSERT_TRUE(box_is_sound(box)) << ::testing::PrintToString(box);
+    EXPECT_EQ(shown_box(bulletins[1].bytes, bulletin_encoding::ansi)[1], box[1]);  // the title row as ANSI shows it
+  }
+}
+
 TEST(BulletinRows, EndOfFileByteOfTheSysopsTextsIsABlank) {
   bulletin_fixture f;
-  f.run.board.board_name = "Ctrl\x1aZ BBS";
-  f.run.board.language_prompt = "Press\x1a(Enter)";
-  f.run.board.prompt_color = 0x1a;  // green on blue, from the board's own files
-  for (const written_bulletin& b : write_all(f)) {
+  f.list.title = title_text(40, "Ctrl\x1aZ BBS");
+  f.list.notice = "A notice\x1a";
+  f.list.prompt_text = "Press\x1a(Enter)";
+  f.list.colors = select_bulletin_colors(1, 0x1a);  // green on blue, from the board's own files
+  for (const written_bulletin& b : write_all(f.list)) {
     SCOPED_TRACE(b.name);
     EXPECT_EQ(std::string::npos, b.bytes.find('\x1a'));
     EXPECT_NE(std::string::npos, b.bytes.find("40 Most Downloaded Files on Ctrl Z BBS"));
     EXPECT_NE(std::string::npos, b.bytes.find("Press (Enter)"));
+    EXPECT_NE(std::string::npos, b.bytes.find("A notice "));
   }
   // AVATAR gives the prompt its foreground on black; ANSI had only a reset for it anyway.
-  EXPECT_NE(std::string::npos, write_all(f)[2].bytes.find("\r\n\x16\x01\x0aPress (Enter)\x16\x01\x07\x01"));
+  EXPECT_NE(std::string::npos, write_all(f.list)[2].bytes.find("\r\n\x16\x01\x0aPress (Enter)\x16\x01\x07\x01"));
 }
 
 TEST(BulletinRows, ControlBytesFromUploadsAreBlanks) {
@@ -130,8 +154,8 @@ TEST(BulletinRows, ControlBytesFromUploadsAreBlanks) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
     f.entry("EVIL\x1b.ZIP", 5, r.description);
-    f.run.options.enter_prompt = false;  // its 0x01 is the writers' own
-    for (const written_bulletin& b : write_all(f)) {
+    f.list.enter_prompt = false;  // its 0x01 is the writers' own
+    for (const written_bulletin& b : write_all(f.list)) {
       SCOPED_TRACE(b.name);
       const std::vector<std::string> box = shown_box(b.bytes, b.encoding);
       ASSERT_TRUE(box_is_sound(box)) << ::testing::PrintToString(box);
@@ -165,7 +189,7 @@ TEST(BulletinRows, EveryRowStaysInTheBoxAndEveryCharacterIsShown) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
     f.entry("TOOLS.ZIP", 5, r.description);
-    for (const written_bulletin& b : write_all(f)) {
+    for (const written_bulletin& b : write_all(f.list)) {
       SCOPED_TRACE(b.name);
       const std::vector<std::string> box = shown_box(b.bytes, b.encoding);
       ASSERT_TRUE(box_is_sound(box)) << ::testing::PrintToString(box);
