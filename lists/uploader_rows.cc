@@ -1,0 +1,32 @@
+#include "lists/uploader_rows.h"
+
+#include "common/text_format.h"
+
+namespace {
+
+std::string fitted_number(std::uint64_t value, int digits) {
+  std::uint64_t largest = 0;
+  for (int i = 0; i < digits; ++i) largest = largest * 10 + 9;
+  return format_text(" %*llu ", digits, static_cast<unsigned long long>(value < largest ? value : largest));
+}
+
+std::string name_cell(const std::string& name) {
+  const std::size_t room = static_cast<std::size_t>(uploader_cell_widths[1] - 2);
+  std::string cell = " " + name.substr(0, room);
+  for (char& c : cell)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  cell.resize(room + 2, ' ');
+  return cell;
+}
+
+}  // namespace
+
+std::array<std::string, 4> uploader_row_cells(int rank, const uploader_total& total) {
+  return {format_text(" %2d ", rank), name_cell(total.name), fitted_number(total.files, uploader_cell_widths[2] - 2),
+          fitted_number(total.downloads, uploader_cell_widths[3] - 2)};
+}
+
+std::array<std::string, 4> uploader_heading_cells() {
+  return {"  # ", name_cell("Uploader"), format_text("%*s ", uploader_cell_widths[2] - 1, "Files"),
+          format_text("%*s ", uploader_cell_widths[3] - 1, "Downloads")};
+}
