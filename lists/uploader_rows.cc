@@ -30,3 +30,20 @@ std::array<std::string, 4> uploader_heading_cells() {
   return {"  # ", name_cell("Uploader"), format_text("%*s ", uploader_cell_widths[2] - 1, "Files"),
           format_text("%*s ", uploader_cell_widths[3] - 1, "Downloads")};
 }
+
+std::vector<list_column> uploader_columns() {
+  const std::array<std::string, 4> headings = uploader_heading_cells();
+  const cell_color colors[] = {cell_color::number, cell_color::name, cell_color::description, cell_color::count};
+  std::vector<list_column> columns;
+  for (std::size_t i = 0; i < headings.size(); ++i) columns.push_back({uploader_cell_widths[i], headings[i], colors[i]});
+  return columns;
+}
+
+std::vector<std::vector<std::string>> uploader_cell_rows(const std::vector<uploader_total>& totals) {
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t i = 0; i < totals.size(); ++i) {
+    const std::array<std::string, 4> cells = uploader_row_cells(static_cast<int>(i + 1), totals[i]);
+    rows.emplace_back(cells.begin(), cells.end());
+  }
+  return rows;
+}

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "bulletin/bulletin_list.h"
 #include "lists/uploader_tally.h"
 
 // Columns of each cell, blanks around the text included.
@@ -17,3 +19,9 @@ inline constexpr std::array<int, 4> uploader_cell_widths = {4, 41, 12, 17};
 std::array<std::string, 4> uploader_row_cells(int rank, const uploader_total& total);
 // The headings over the cells, each exactly its cell's width.
 std::array<std::string, 4> uploader_heading_cells();
+
+// The cells of the uploaders' list in the colours of the main list's: the rank's, the file
+// name's, the description's for the number of files and the count's for the downloads.
+std::vector<list_column> uploader_columns();
+// The rows of the uploaders in their order, ranked from 1.
+std::vector<std::vector<std::string>> uploader_cell_rows(const std::vector<uploader_total>& totals);
