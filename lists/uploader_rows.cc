@@ -1,5 +1,6 @@
 #include "lists/uploader_rows.h"
 
+#include "bulletin/bulletin_layout.h"
 #include "common/text_format.h"
 
 namespace {
@@ -10,11 +11,9 @@ std::string fitted_number(std::uint64_t value, int digits) {
   return format_text(" %*llu ", digits, static_cast<unsigned long long>(value < largest ? value : largest));
 }
 
-std::string name_cell(const std::string& name) {
+std::string uploader_name_cell(const std::string& name) {
   const std::size_t room = static_cast<std::size_t>(uploader_cell_widths[1] - 2);
-  std::string cell = " " + name.substr(0, room);
-  for (char& c : cell)
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  std::string cell = " " + shown_text(name.substr(0, room));
   cell.resize(room + 2, ' ');
   return cell;
 }
@@ -22,12 +21,12 @@ std::string name_cell(const std::string& name) {
 }  // namespace
 
 std::array<std::string, 4> uploader_row_cells(int rank, const uploader_total& total) {
-  return {format_text(" %2d ", rank), name_cell(total.name), fitted_number(total.files, uploader_cell_widths[2] - 2),
+  return {format_text(" %2d ", rank), uploader_name_cell(total.name), fitted_number(total.files, uploader_cell_widths[2] - 2),
           fitted_number(total.downloads, uploader_cell_widths[3] - 2)};
 }
 
 std::array<std::string, 4> uploader_heading_cells() {
-  return {"  # ", name_cell("Uploader"), format_text("%*s ", uploader_cell_widths[2] - 1, "Files"),
+  return {"  # ", uploader_name_cell("Uploader"), format_text("%*s ", uploader_cell_widths[2] - 1, "Files"),
           format_text("%*s ", uploader_cell_widths[3] - 1, "Downloads")};
 }
 

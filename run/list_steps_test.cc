@@ -216,7 +216,7 @@ TEST(ExtraLists, EveryRowFillsTheBoxAndCarriesNoControlByte) {
     board.file(2, format_text("G%02d.ZIP", n), 65535, std::string(26 + n, 'x')).uploader("Hoarder");
   const auto result = run_board(board, {"AREAS", "UPLOADERS"});
   ASSERT_EQ(0, result->status);
-  for (const char* stem : {"HITUP"}) {
+  for (const char* stem : {"HB1", "HB2", "HITUP"}) {
     for (int e = 0; e < 3; ++e) {
       SCOPED_TRACE(std::string(stem) + extensions[e]);
       const std::string& bytes = result->fake.files.contents(std::string(out) + stem + extensions[e]);
