@@ -1,0 +1,77 @@
+#!/bin/sh
+# Usage: tools/check_fresh_debian.sh      (as root; needs the network to reach Debian's mirrors)
+# The README's Quick start as a new user meets it: makes a new minimal Debian 12 root with
+# mmdebstrap, clones the committed project into it, and runs `./demo.sh` and then `./test.sh` in
+# it, each in a chroot with its own /proc, without a terminal or standard input. The demo must end
+# with status 0 and show the bulletin; the tests must all pass. Whatever the script made is removed
+# however it ends.
+set -eu
+cd "$(dirname "$0")/.."
+if [ "$(id -u)" -ne 0 ]; then
+  echo "check_fresh_debian.sh: runs as root only (mmdebstrap and chroot)" >&2
+  exit 1
+fi
+tools/need_packages.sh mmdebstrap
+commit=$(git rev-parse HEAD)
+started=$(date +%s)
+
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/hitbo-fresh-debian.XXXXXX")
+root="$work/root"
+# Every mount is made in a mount namespace of its own that ends with its command, so none should
+# be left here; should one be, the tree is left alone rather than removed through it.
+cleanup() {
+  status=$?
+  trap - EXIT INT TERM HUP
+  if grep -q " $work/" /proc/self/mounts; then
+    echo "check_fresh_debian.sh: something is still mounted under $work; not removed" >&2
+    [ "$status" -ne 0 ] || status=1
+  else
+    rm -rf --one-file-system "$work"
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT HUP
+trap 'exit 143' TERM
+
+echo "Making a minimal Debian 12 root ..."
+mmdebstrap --quiet --variant=minbase bookworm "$root" </dev/null
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+git clone --quiet --no-hardlinks . "$root/root/hitbo"
+git -C "$root/root/hitbo" checkout --quiet --detach "$commit"
+made=$(date +%s)
+
+# Runs one command in the project's clone inside the root: a PID and mount namespace of its own
+# (everything it starts ends with it, and its /proc is seen nowhere else), a new session without a
+# controlling terminal, standard input from /dev/null, a clean environment; its output goes to
+# "$work/$1.out". Prints nothing; the status is the command's.
+in_root() {
+  setsid --wait unshare --pid --fork --mount --propagation private \
+    sh -c 'mount -t proc proc "$1/proc" && exec chroot "$1" /usr/bin/env -i HOME=/root \
+             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+             /bin/sh -c "cd /root/hitbo && ./$2"' sh "$root" "$1" \
+    </dev/null >"$work/$1.out" 2>&1
+}
+
+fail() {
+  echo "check_fresh_debian.sh: $1; its last output:" >&2
+  tail -n 40 "$work/$2.out" >&2
+  exit 1
+}
+
+echo "Running ./demo.sh in it ..."
+status=0
+in_root demo.sh || status=$?
+[ "$status" -eq 0 ] || fail "./demo.sh ended with status $status" demo.sh
+grep -q "Most Downloaded Files on" "$work/demo.sh.out" || fail "./demo.sh showed no bulletin" demo.sh
+demo_done=$(date +%s)
+
+echo "Running ./test.sh in it ..."
+in_root test.sh || status=$?
+[ "$status" -eq 0 ] || fail "./test.sh ended with status $status" test.sh
+grep -q "^100% tests passed, 0 tests failed" "$work/test.sh.out" || fail "./test.sh did not pass every test" test.sh
+finished=$(date +%s)
+
+echo "A fresh Debian 12 root runs the Quick start: $(grep "tests passed" "$work/test.sh.out")"
+echo "Took $((finished - started)) s: the root $((made - started)) s, ./demo.sh $((demo_done - made)) s" \
+  "(packages and build included), ./test.sh $((finished - demo_done)) s."
