@@ -17,16 +17,27 @@ started=$(date +%s)
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/hitbo-fresh-debian.XXXXXX")
 root="$work/root"
+running=""  # the namespace a command runs in, while it runs
 # Every mount is made in a mount namespace of its own that ends with its command, so none should
 # be left here; should one be, the tree is left alone rather than removed through it.
 cleanup() {
   status=$?
   trap - EXIT INT TERM HUP
+  if [ -n "$running" ]; then
+    # Its first process takes every other with it.
+    kill "$running" 2>/dev/null || true
+    wait "$running" 2>/dev/null || true
+  fi
   if grep -q " $work/" /proc/self/mounts; then
     echo "check_fresh_debian.sh: something is still mounted under $work; not removed" >&2
     [ "$status" -ne 0 ] || status=1
   else
-    rm -rf --one-file-system "$work"
+    # A process of the root that was killed may still be on its way out.
+    for attempt in 1 2 3 4 5; do
+      rm -rf --one-file-system "$work" 2>/dev/null && break
+      sleep 1
+    done
+    [ ! -e "$work" ] || { echo "check_fresh_debian.sh: could not remove $work" >&2; [ "$status" -ne 0 ] || status=1; }
   fi
   exit "$status"
 }
@@ -34,19 +45,30 @@ trap cleanup EXIT
 trap 'exit 130' INT HUP
 trap 'exit 143' TERM
 
+# Runs a command in the background and waits for it, so that a signal to this script is acted on
+# at once, and the cleanup knows what to stop.
+waiting() {
+  "$@" &
+  running=$!
+  wait "$running" && waited_status=0 || waited_status=$?
+  running=""
+  return "$waited_status"
+}
+
 echo "Making a minimal Debian 12 root ..."
-mmdebstrap --quiet --variant=minbase bookworm "$root" </dev/null
+waiting mmdebstrap --quiet --variant=minbase bookworm "$root" </dev/null
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 git clone --quiet --no-hardlinks . "$root/root/hitbo"
 git -C "$root/root/hitbo" checkout --quiet --detach "$commit"
 made=$(date +%s)
 
-# Runs one command in the project's clone inside the root: a PID and mount namespace of its own
-# (everything it starts ends with it, and its /proc is seen nowhere else), a new session without a
-# controlling terminal, standard input from /dev/null, a clean environment; its output goes to
-# "$work/$1.out". Prints nothing; the status is the command's.
+# Runs one command in the project's clone inside the root and returns its status: in a PID and
+# mount namespace of its own (its /proc is seen nowhere else, and when its first process ends,
+# everything it started ends too; so it does when this script is stopped), a new session without a
+# controlling terminal, standard input from /dev/null and a clean environment. Its output goes to
+# "$work/$1.out".
 in_root() {
-  setsid --wait unshare --pid --fork --mount --propagation private \
+  waiting unshare --pid --fork --kill-child --mount --propagation private setsid --wait \
     sh -c 'mount -t proc proc "$1/proc" && exec chroot "$1" /usr/bin/env -i HOME=/root \
              PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
              /bin/sh -c "cd /root/hitbo && ./$2"' sh "$root" "$1" \
