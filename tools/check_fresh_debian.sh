@@ -17,15 +17,15 @@ started=$(date +%s)
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/hitbo-fresh-debian.XXXXXX")
 root="$work/root"
-running=""  # the namespace a command runs in, while it runs
+running=""  # the command running, while it runs, and the signal that stops it
+stop_signal=TERM
 # Every mount is made in a mount namespace of its own that ends with its command, so none should
 # be left here; should one be, the tree is left alone rather than removed through it.
 cleanup() {
   status=$?
   trap - EXIT INT TERM HUP
   if [ -n "$running" ]; then
-    # Its first process takes every other with it.
-    kill "$running" 2>/dev/null || true
+    kill -s "$stop_signal" "$running" 2>/dev/null || true
     wait "$running" 2>/dev/null || true
   fi
   if grep -q " $work/" /proc/self/mounts; then
@@ -46,8 +46,10 @@ trap 'exit 130' INT HUP
 trap 'exit 143' TERM
 
 # Runs a command in the background and waits for it, so that a signal to this script is acted on
-# at once, and the cleanup knows what to stop.
+# at once, and the cleanup knows what to stop and with which signal (the first argument).
 waiting() {
+  stop_signal=$1
+  shift
   "$@" &
   running=$!
   wait "$running" && waited_status=0 || waited_status=$?
@@ -56,7 +58,7 @@ waiting() {
 }
 
 echo "Making a minimal Debian 12 root ..."
-waiting mmdebstrap --quiet --variant=minbase bookworm "$root" </dev/null
+waiting TERM mmdebstrap --quiet --variant=minbase bookworm "$root" </dev/null
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 git clone --quiet --no-hardlinks . "$root/root/hitbo"
 git -C "$root/root/hitbo" checkout --quiet --detach "$commit"
@@ -64,11 +66,11 @@ made=$(date +%s)
 
 # Runs one command in the project's clone inside the root and returns its status: in a PID and
 # mount namespace of its own (its /proc is seen nowhere else, and when its first process ends,
-# everything it started ends too; so it does when this script is stopped), a new session without a
-# controlling terminal, standard input from /dev/null and a clean environment. Its output goes to
-# "$work/$1.out".
+# everything it started ends too), a new session without a controlling terminal, standard input
+# from /dev/null and a clean environment. Its output goes to "$work/$1.out". unshare waits for that
+# first process deaf to SIGTERM; killed, it takes the first process and so everything with it.
 in_root() {
-  waiting unshare --pid --fork --kill-child --mount --propagation private setsid --wait \
+  waiting KILL unshare --pid --fork --kill-child --mount --propagation private setsid --wait \
     sh -c 'mount -t proc proc "$1/proc" && exec chroot "$1" /usr/bin/env -i HOME=/root \
              PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
              /bin/sh -c "cd /root/hitbo && ./$2"' sh "$root" "$1" \
