@@ -33,17 +33,11 @@ namespace {
 constexpr const char* log_path = "C:\\RA\\HITBO.LOG";
 constexpr const char* temp_path = "C:\\RA\\$HITBO$.TMP";
 
-// A fake host with RA set and a run on it, as the run sequence has it when it opens the log.
+// A fake host with the system directory C:\RA, and a log on it not yet opened.
 struct log_fixture {
   fake_host fake;
-  std::unique_ptr<run_context> run;
-  log_fixture() {
-    fake.environment.set("RA", "C:\\RA");
-    fake.files.add_directory("C:\\RA");
-    run = std::make_unique<run_context>(fake);
-    run->system_path = "C:\\RA\\";
-    run->options.log_enabled = true;
-  }
+  log_stream log{fake};
+  log_fixture() { fake.files.add_directory("C:\\RA"); }
 };
 
 date_time at(int year, int month, int day, int weekday, int hour = 0, int minute = 0, int second = 0) {
@@ -59,14 +53,14 @@ TEST(LogLines, BlocksAreAppendedInTextMode) {
   log_fixture f;
   f.fake.files.add_file(log_path, "earlier run\r\n\r\n");
   f.fake.clock.time = at(1994, 9, 2, 5, 9, 5, 1);
-  log_open(*f.run, log_path);
+  log_open(f.log, log_path);
   f.fake.clock.time.second = 3;  // each line takes the time of its own writing
-  log_info(*f.run, "Sorting 3 files ...");
-  log_close(*f.run);
+  log_info(f.log, "Sorting 3 files ...");
+  log_close(f.log);
 
   f.fake.clock.time = at(2025, 12, 14, 0, 23, 59, 59);
-  log_open(*f.run, log_path);
-  log_error(*f.run, "Not enough memory to allocate buffer!");
+  log_open(f.log, log_path);
+  log_error(f.log, "Not enough memory to allocate buffer!");
 
   EXPECT_EQ(
       "earlier run\r\n\r\n"
@@ -77,21 +71,21 @@ TEST(LogLines, BlocksAreAppendedInTextMode) {
       "! 23:59:59  Not enough memory to allocate buffer!\r\n"
       "\r\n",
       f.fake.files.contents(log_path));
-  EXPECT_EQ(nullptr, f.run->log.file);
+  EXPECT_EQ(nullptr, f.log.file);
 }
 
 TEST(LogLines, MissingLogIsCreated) {
   log_fixture f;
-  log_open(*f.run, log_path);
-  log_close(*f.run);
+  log_open(f.log, log_path);
+  log_close(f.log);
   EXPECT_EQ("----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n", f.fake.files.contents(log_path));
 }
 
 TEST(LogLines, NothingIsWrittenWhileTheLogIsClosed) {
   log_fixture f;
-  log_info(*f.run, "step");
-  log_error(*f.run, "error");
-  log_close(*f.run);
+  log_info(f.log, "step");
+  log_error(f.log, "error");
+  log_close(f.log);
   EXPECT_FALSE(f.fake.files.exists(log_path));
   EXPECT_TRUE(f.fake.files.journal.empty());
 }
@@ -100,21 +94,21 @@ TEST(LogLines, FailingWritesDoNotStopTheRun) {
   log_fixture f;
   f.fake.files.add_file(log_path, "earlier run\r\n\r\n");
   f.fake.files.fail_on(file_operation::write, log_path, 10);
-  log_open(*f.run, log_path);
-  log_info(*f.run, "step");
-  log_close(*f.run);
+  log_open(f.log, log_path);
+  log_info(f.log, "step");
+  log_close(f.log);
   // The disk took ten bytes of the block: they are cut off again, and the earlier runs stay.
   EXPECT_EQ("earlier run\r\n\r\n", f.fake.files.contents(log_path));
 }
 
 TEST(ActivityLog, DispatchesByOperationCode) {
   log_fixture f;
-  EXPECT_EQ(0, activity_log(*f.run, log_operation::open, log_path));
-  EXPECT_EQ(0, activity_log(*f.run, log_operation::info, "step"));
-  EXPECT_EQ(0, activity_log(*f.run, static_cast<log_operation>(4), "ignored"));
-  EXPECT_EQ(0, activity_log(*f.run, static_cast<log_operation>(0xFFFF), "ignored"));
-  EXPECT_EQ(0, activity_log(*f.run, log_operation::error, "failure"));
-  EXPECT_EQ(0, activity_log(*f.run, log_operation::close, {}));
+  EXPECT_EQ(0, activity_log(f.log, log_operation::open, log_path));
+  EXPECT_EQ(0, activity_log(f.log, log_operation::info, "step"));
+  EXPECT_EQ(0, activity_log(f.log, static_cast<log_operation>(4), "ignored"));
+  EXPECT_EQ(0, activity_log(f.log, static_cast<log_operation>(0xFFFF), "ignored"));
+  EXPECT_EQ(0, activity_log(f.log, log_operation::error, "failure"));
+  EXPECT_EQ(0, activity_log(f.log, log_operation::close, {}));
   EXPECT_EQ(
       "----------  Fri  2 Sep 1994, HITBO 1.00\r\n"
       "> 00:00:00  step\r\n"
@@ -232,9 +226,7 @@ TEST(TrimLog, KeepsTheBlocksFromTheCutOffOn) {
     SCOPED_TRACE(r.name);
     log_fixture f;
     f.fake.files.add_file(log_path, r.log);
-    f.run->options.trim_requested = true;
-    f.run->options.trim_days = r.days;
-    trim_log(*f.run, log_path, r.today);
+    trim_log(f.fake, log_path, r.today, r.days);
     EXPECT_EQ(r.kept, f.fake.files.contents(log_path));
     EXPECT_FALSE(f.fake.files.exists(temp_path));
   }
@@ -264,10 +256,9 @@ TEST(TrimLog, StrayCarriageReturnsReadBackAsTheTrimJudgedThem) {
     SCOPED_TRACE(r.name);
     log_fixture f;
     f.fake.files.add_file(log_path, r.log);
-    f.run->options.trim_days = 30;
-    trim_log(*f.run, log_path, {1994, 9, 2});
+    trim_log(f.fake, log_path, {1994, 9, 2}, 30);
     EXPECT_EQ(r.kept, f.fake.files.contents(log_path));
-    trim_log(*f.run, log_path, {1994, 9, 2});
+    trim_log(f.fake, log_path, {1994, 9, 2}, 30);
     EXPECT_EQ(r.kept, f.fake.files.contents(log_path));
   }
 }
@@ -276,10 +267,9 @@ TEST(TrimLog, ProgressLineVanishesAndTheRunsHeaderFollows) {
   log_fixture f;
   f.fake.files.add_file(log_path,
                         "----------  Mon  1 Aug 1994, HITBO 1.00\r\n\r\n----------  Thu  1 Sep 1994, HITBO 1.00\r\n\r\n");
-  f.run->options.trim_requested = true;
-  f.run->options.trim_days = 30;
-  log_open(*f.run, log_path);
-  log_close(*f.run);
+  f.log.trim_days = 30;
+  log_open(f.log, log_path);
+  log_close(f.log);
   EXPECT_EQ("----------  Thu  1 Sep 1994, HITBO 1.00\r\n\r\n----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n",
             f.fake.files.contents(log_path));
   EXPECT_EQ("{15}\xfe {2}Trimming log file ...\r{clr}", f.fake.console.transcript);
@@ -290,7 +280,7 @@ TEST(TrimLog, StaleTemporaryFileIsReplacedNotWrittenThrough) {
   log_fixture f;
   f.fake.files.add_file(log_path, "----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n");
   f.fake.files.add_file(temp_path, "left over from a run cut short\r\n");
-  trim_log(*f.run, log_path, {1994, 9, 2});
+  trim_log(f.fake, log_path, {1994, 9, 2}, 0);
   EXPECT_EQ("----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n", f.fake.files.contents(log_path));
   EXPECT_FALSE(f.fake.files.exists(temp_path));
   const std::vector<std::string> expected = {
@@ -314,9 +304,8 @@ TEST(TrimLog, LinkInPlaceOfTheTemporaryFileIsNeverFollowed) {
 
   posix_files disk;
   fake_host fake;
-  auto run = std::make_unique<run_context>(host{disk, fake.console, fake.clock, fake.environment});
-  run->options.trim_days = 30;
-  trim_log(*run, (root / "ra").string() + "\\HITBO.LOG", {1994, 9, 2});
+  trim_log(host{disk, fake.console, fake.clock, fake.environment}, (root / "ra").string() + "\\HITBO.LOG",
+           {1994, 9, 2}, 30);
 
   const auto read = [](const fs::path& path) {
     std::ostringstream bytes;
@@ -374,22 +363,26 @@ TEST(RunLog, TrimBeforeTheFirstLogCreatesIt) {
   EXPECT_FALSE(fake.files.exists(temp_path));
 }
 
-TEST(RunLog, TrimOfALogThatIsThereButCannotBeReadEndsWithCode16) {
-  struct row { const char* name; const char* directory; };
+TEST(RunLog, TrimOfALogThatMayBeThereButCannotBeReadEndsWithCode16) {
+  struct row { const char* name; const char* directory; bool log; };
   const row rows[] = {
-      {"the log is a directory", log_path},
-      {"a directory stands in the temporary file's place", temp_path},
+      {"the log is a directory", log_path, false},
+      {"a directory stands in the temporary file's place", temp_path, true},
+      {"no log, but the system directory cannot be listed to tell", nullptr, false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     fake_host fake;
     fake.environment.set("RA", "C:\\RA");
     board_builder().area(1, "Utilities", 10).file(1, "ZETA.ARJ", 7, "Packs files.\r\n").write_to(fake.files);
-    if (std::string_view(r.directory) != log_path) fake.files.add_file(log_path, "----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n");
-    fake.files.add_directory(r.directory);
+    if (r.log) fake.files.add_file(log_path, "----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n");
+    if (r.directory) fake.files.add_directory(r.directory);
+    if (!r.directory) fake.files.fail_on(file_operation::find, "C:\\RA\\");
     EXPECT_EQ(16, run_program(fake, {"LOG", "TRIM=30"}));
     EXPECT_FALSE(fake.files.exists("C:\\RA\\TXT\\HITBO.ASC"));
-    EXPECT_TRUE(fake.files.directory_exists(r.directory));
+    if (r.directory) {
+      EXPECT_TRUE(fake.files.directory_exists(r.directory));
+    }
   }
 }
 
@@ -410,9 +403,8 @@ TEST(RunLog, TrimOnADiskTellsAMissingLogFromOneThatCannotBeRead) {
     if (r.directory && r.directory != std::string("HITBO.LOG")) std::ofstream(log_file) << "kept as it is\r\n";
     posix_files disk;
     fake_host fake;
-    auto run = std::make_unique<run_context>(host{disk, fake.console, fake.clock, fake.environment});
-    run->options.trim_days = 30;
-    EXPECT_EQ(r.stop, stop_code([&] { trim_log(*run, log_file, {1994, 9, 2}); }));
+    const host machine{disk, fake.console, fake.clock, fake.environment};
+    EXPECT_EQ(r.stop, stop_code([&] { trim_log(machine, log_file, {1994, 9, 2}, 30); }));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
@@ -457,19 +449,21 @@ TEST(RunLog, NoLogWithoutTheLogSwitch) {
 }
 
 TEST(RunLog, FatalConditionEndsTheBlockWithItsLineAndOneEmptyLine) {
-  log_fixture f;
-  f.fake.files.add_file(log_path, "");
-  log_open(*f.run, log_path);
-  log_info(*f.run, "RemoteAccess version 1.11 detected.");
-  EXPECT_THROW(fatal_exit(*f.run, exit_code::wrong_version), run_stopped);
-  f.run.reset();  // the program ends: nothing more reaches the log
+  fake_host fake;
+  fake.files.add_file(log_path, "");
+  auto run = std::make_unique<run_context>(fake);
+  run->options.log_enabled = true;
+  log_open(run->log, log_path);
+  log_info(run->log, "RemoteAccess version 1.11 detected.");
+  EXPECT_THROW(fatal_exit(*run, exit_code::wrong_version), run_stopped);
+  run.reset();  // the program ends: nothing more reaches the log
   const std::vector<std::string> expected = {
       "----------  Fri  2 Sep 1994, HITBO 1.00",
       "> 00:00:00  RemoteAccess version 1.11 detected.",
       "! 00:00:00  This program is designed to work with RemoteAccess version 2.xx.",
       "",
   };
-  EXPECT_EQ(expected, disk_lines(f.fake.files.contents(log_path)));
+  EXPECT_EQ(expected, disk_lines(fake.files.contents(log_path)));
 }
 
 TEST(RunLog, BlockOfACompleteRunHasStepLinesAndOneEmptyLine) {
