@@ -19,11 +19,27 @@ struct bulletin_row {
   std::string description;
 };
 
+// Which of the list's colours a cell is shown in.
+enum class cell_color { number, name, count, description };
+
+// One cell of a list of other things than files: its width in columns (blanks around the text
+// included), its heading, of exactly that width, and its colour.
+struct list_column {
+  int width = 0;
+  std::string heading;
+  cell_color color = cell_color::name;
+};
+
 struct bulletin_list {
   std::string title;      // centred in the first row
   std::string date_line;  // centred in the second
   std::string notice = std::string(notice_text);
   std::vector<bulletin_row> rows;  // in the order shown
+  // A list of other things than files has its own cells in place of the files' four: the widths,
+  // with one border before each cell and one after the last, fill the 79 columns; each row holds
+  // one text per cell, of exactly its width. Both are empty for a list of files.
+  std::vector<list_column> columns;
+  std::vector<std::vector<std::string>> cell_rows;
   // False (NOFULLDESC): every file on one row; true: a long description on one row per line.
   bool full_descriptions = true;
   // The first byte of each file: 0x04, or 0x05 (NOMORE) for the board to show it without pauses.
