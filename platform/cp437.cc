@@ -1,5 +1,9 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace {
 // The glyphs of code page 437 as a PC screen shows them, control codes included.
 constexpr char32_t glyphs[256] = {
@@ -74,4 +78,70 @@ void append_console_text(std::string& out, std::string_view text, bool bell, boo
       out += cp437_ascii(static_cast<unsigned char>(c));
     }
   }
+}
+
+std::optional<char> cp437_byte(char32_t c) {
+  // The inverse of the glyph table over the printable bytes, built once.
+  static const auto inverse = [] {
+    std::array<std::pair<char32_t, unsigned char>, 256 - 0x20 - 1> pairs{};
+    std::size_t at = 0;
+    for (unsigned b = 0x20; b < 256; ++b) {
+      if (b != 0x7F) pairs[at++] = {glyphs[b], static_cast<unsigned char>(b)};
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+  }();
+  const auto found = std::lower_bound(inverse.begin(), inverse.end(), std::make_pair(c, static_cast<unsigned char>(0)));
+  if (found == inverse.end() || found->first != c) return std::nullopt;
+  return static_cast<char>(found->second);
+}
+
+std::optional<char32_t> next_utf8_character(std::string_view text, std::size_t& at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  int length = 1;
+  char32_t c = lead;
+  if (lead >= 0xF8) return std::nullopt;
+  if (lead >= 0xF0) length = 4, c = lead & 0x07;
+  else if (lead >= 0xE0) length = 3, c = lead & 0x0F;
+  else if (lead >= 0xC0) length = 2, c = lead & 0x1F;
+  else if (lead >= 0x80) return std::nullopt;
+  if (at + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
+  for (int i = 1; i < length; ++i) {
+    const unsigned char follow = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
+    if ((follow & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (follow & 0x3F);
+  }
+  // An over-long form would let a byte such as '/' hide behind a longer one.
+  constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < least[length] || c > 0x10FFFF) return std::nullopt;
+  at += static_cast<std::size_t>(length);
+  return c;
+}
+
+std::optional<std::string> cp437_from_utf8(std::string_view text, bool keep_tabs) {
+  std::string bytes;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::optional<char32_t> c = next_utf8_character(text, at);
+    if (!c) return std::nullopt;
+    const std::optional<char> byte = (keep_tabs && *c == '\t') ? std::optional<char>('\t') : cp437_byte(*c);
+    if (!byte) return std::nullopt;
+    bytes += *byte;
+  }
+  return bytes;
+}
+
+std::string cp437_shown_from_utf8(std::string_view text) {
+  std::string bytes;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::optional<char32_t> c = next_utf8_character(text, at);
+    if (!c) {
+      ++at;
+      bytes += '?';
+      continue;
+    }
+    bytes += cp437_byte(*c).value_or('?');
+  }
+  return bytes;
 }

@@ -8,25 +8,6 @@
 
 namespace {
 
-// The next UTF-8 character of text at `at`, moving `at` past it; nothing for a malformed one.
-std::optional<char32_t> next_character(std::string_view text, std::size_t& at) {
-  const unsigned char lead = static_cast<unsigned char>(text[at]);
-  int length = 1;
-  char32_t c = lead;
-  if (lead >= 0xF0) length = 4, c = lead & 0x07;
-  else if (lead >= 0xE0) length = 3, c = lead & 0x0F;
-  else if (lead >= 0xC0) length = 2, c = lead & 0x1F;
-  else if (lead >= 0x80) return std::nullopt;
-  if (at + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
-  for (int i = 1; i < length; ++i) {
-    const unsigned char follow = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-    if ((follow & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (follow & 0x3F);
-  }
-  at += static_cast<std::size_t>(length);
-  return c;
-}
-
 std::optional<long> whole_number(std::string_view text) {
   long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -60,27 +41,6 @@ bool is_dos_name(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> cp437_from_utf8(std::string_view text) {
-  std::string bytes;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::optional<char32_t> c = next_character(text, at);
-    if (!c) return std::nullopt;
-    if (*c == '\t') {
-      bytes += '\t';
-      continue;
-    }
-    // Control bytes have glyphs in code page 437 too, but here they would be control bytes.
-    int found = -1;
-    for (int b = 0x20; b < 256 && found < 0; ++b) {
-      if (cp437_glyph(static_cast<unsigned char>(b)) == *c) found = b;
-    }
-    if (found < 0) return std::nullopt;
-    bytes += static_cast<char>(found);
-  }
-  return bytes;
-}
-
 sample_reading read_sample_board(std::string_view description) {
   sample_reading reading;
   sample_board& board = reading.board;
@@ -106,7 +66,7 @@ sample_reading read_sample_board(std::string_view description) {
         fail("a description line starts with \": \"");
         continue;
       }
-      const std::optional<std::string> text = cp437_from_utf8(line.substr(std::min<std::size_t>(2, line.size())));
+      const std::optional<std::string> text = cp437_from_utf8(line.substr(std::min<std::size_t>(2, line.size())), true);
       if (!text) {
         fail("a character that code page 437 does not have");
         continue;
@@ -121,7 +81,7 @@ sample_reading read_sample_board(std::string_view description) {
 
     const auto [keyword, rest] = split_word(line);
     if (keyword == "board") {
-      const std::optional<std::string> name = cp437_from_utf8(rest);
+      const std::optional<std::string> name = cp437_from_utf8(rest, true);
       if (!name || name->empty() || name->size() > 30) {
         fail("the board name must be 1 to 30 code page 437 characters");
         continue;
@@ -132,7 +92,7 @@ sample_reading read_sample_board(std::string_view description) {
       const auto [security_text, name_text] = split_word(after_number);
       const std::optional<long> number = whole_number(number_text);
       const std::optional<long> security = whole_number(security_text);
-      const std::optional<std::string> name = cp437_from_utf8(name_text);
+      const std::optional<std::string> name = cp437_from_utf8(name_text, true);
       if (!number || *number < 1 || *number > 9999) fail("an area number from 1 to 9999");
       else if (!security || *security < 0 || *security > 65535) fail("a list security from 0 to 65535");
       else if (!name || name->empty() || name->size() > 40) fail("an area name of 1 to 40 code page 437 characters");

@@ -45,8 +45,4 @@ struct sample_reading {
 };
 sample_reading read_sample_board(std::string_view description);
 
-// UTF-8 text as code page 437 bytes; nothing when a character has no code page 437 form or the
-// text is no UTF-8. Tabs stay tabs; no other control character is taken.
-std::optional<std::string> cp437_from_utf8(std::string_view text);
-
 board_builder sample_board_builder(const sample_board& board);
