@@ -13,6 +13,8 @@ inline constexpr std::size_t area_record_size = 168;
 // Offsets within a header record (one file of an area's HDR file).
 inline constexpr std::size_t header_name_offset = 0;  // length-prefixed, at most 12 characters
 inline constexpr std::size_t header_name_room = 12;
+inline constexpr std::size_t header_uploaded_offset = 57;         // packed DOS date and time
+inline constexpr std::size_t header_last_download_offset = 65;    // packed DOS date and time
 inline constexpr std::size_t header_downloads_offset = 69;
 inline constexpr std::size_t header_attributes_offset = 71;
 inline constexpr std::size_t header_description_offset = 170;
@@ -35,6 +37,12 @@ inline std::string_view header_file_name(const header_record& record) {
 }
 inline std::uint16_t header_downloads(const header_record& record) {
   return read_u16(record.view(), header_downloads_offset);
+}
+inline std::uint32_t header_upload_date(const header_record& record) {
+  return read_u32(record.view(), header_uploaded_offset);
+}
+inline std::uint32_t header_last_download_date(const header_record& record) {
+  return read_u32(record.view(), header_last_download_offset);
 }
 inline std::uint8_t header_attributes(const header_record& record) {
   return static_cast<std::uint8_t>(record.bytes[header_attributes_offset]);

@@ -44,6 +44,9 @@ class board_builder {
   // with a zero byte after it (written as given: pass "\r\n" for DOS line ends).
   board_builder& file(int area, std::string name, std::uint16_t downloads, std::string description,
                       std::uint8_t attributes = 0);
+  // The upload and last-download dates of the file added last, packed as DOS keeps them (the date
+  // in the high 16 bits); without a call both are 0, "not known".
+  board_builder& file_dates(std::uint32_t uploaded, std::uint32_t last_downloaded);
   // Creates area n's header and description files even when it has no files.
   board_builder& empty_area_files(int area);
   // Any other file, for damaged boards.
@@ -77,6 +80,8 @@ class board_builder {
     std::uint16_t downloads;
     std::string description;
     std::uint8_t attributes;
+    std::uint32_t uploaded = 0;
+    std::uint32_t last_downloaded = 0;
   };
   std::string system_path_ = "C:\\RA\\";
   std::uint16_t config_version_ = 0x0250;
@@ -90,5 +95,6 @@ class board_builder {
   bool area_numbers_ = true;
   std::vector<area_entry> areas_;
   std::map<int, std::vector<file_entry>> files_;
+  std::optional<int> last_file_area_;  // the area of the file added last
   std::vector<board_file> extra_;
 };
