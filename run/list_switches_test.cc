@@ -348,7 +348,7 @@ std::string replaced_once(std::string text, const std::string& from, const std::
 
 }  // namespace
 
-TEST(ListArt, HeaderAfterTheScreenClearFooterAfterTheBottomBorder) {
+TEST(ArtAroundLists, HeaderAfterTheScreenClearFooterAfterTheBottomBorder) {
   const std::map<std::string, std::string> art = {
       {"C:\\RA\\TXT\\TOP.ASC", "plain top\n"},  // copied raw, even into HITBO.ASC
       {"C:\\RA\\TXT\\TOP.ANS", "\x1B[1;33mansi top\r\n\x1A" "SAUCE00 and what follows"},
@@ -374,7 +374,7 @@ TEST(ListArt, HeaderAfterTheScreenClearFooterAfterTheBottomBorder) {
   }
 }
 
-TEST(ListArt, ReadOnlyForTheListsWritten) {
+TEST(ArtAroundLists, ReadOnlyForTheListsWritten) {
   // Only TOP.ANS: the ANSI list alone can be dressed with it.
   const std::map<std::string, std::string> art = {{"C:\\RA\\TXT\\TOP.ANS", "ansi top"}};
   const auto dressed = lists_of({"NOASCII", "NOAVT", "HEADER=TOP"}, art);

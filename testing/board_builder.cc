@@ -68,6 +68,10 @@ board_builder& board_builder::file(int area, std::string name, std::uint16_t dow
   return *this;
 }
 
+std::uint32_t dos_date_stamp(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute) {
+  return ((year - 1980u) << 25) | (month << 21) | (day << 16) | (hour << 11) | (minute << 5);
+}
+
 board_builder& board_builder::file_dates(std::uint32_t uploaded, std::uint32_t last_downloaded) {
   file_entry& last = files_.at(last_file_area_.value()).back();
   last.uploaded = uploaded;

@@ -12,6 +12,10 @@
 
 class fake_files;
 
+// A date and time packed as DOS keeps them: the date in the high 16 bits (year - 1980 in bits
+// 9-15, month in 5-8, day in 0-4), the time in the low 16 (hours, minutes, seconds / 2).
+std::uint32_t dos_date_stamp(unsigned year, unsigned month, unsigned day, unsigned hour = 12, unsigned minute = 0);
+
 struct board_file {
   std::string path;  // the DOS path, "C:\RA\CONFIG.RA"
   std::string bytes;
@@ -51,6 +55,9 @@ class board_builder {
   board_builder& empty_area_files(int area);
   // Any other file, for damaged boards.
   board_builder& extra_file(std::string path, std::string bytes);
+
+  // The default output directory CONFIG.RA names, where the bulletins go.
+  const std::string& out_directory() const { return default_out_; }
 
   std::string config_bytes() const;
   std::string language_bytes() const;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "bulletin/bulletin_colors.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -46,6 +47,7 @@ sample_reading read_sample_board(std::string_view description) {
   sample_board& board = reading.board;
   int line_number = 0;
   bool in_description = false;  // the current file has description lines already
+  bool in_art = false;          // the ": " lines belong to art
   while (!description.empty() && reading.error.empty()) {
     const std::size_t end = std::min(description.find('\n'), description.size());
     std::string_view line = description.substr(0, end);
@@ -58,7 +60,7 @@ sample_reading read_sample_board(std::string_view description) {
     };
 
     if (line.starts_with(":")) {
-      if (board.files.empty()) {
+      if (board.files.empty() && !in_art) {
         fail("a description line before any file");
         continue;
       }
@@ -69,6 +71,10 @@ sample_reading read_sample_board(std::string_view description) {
       const std::optional<std::string> text = cp437_from_utf8(line.substr(std::min<std::size_t>(2, line.size())), true);
       if (!text) {
         fail("a character that code page 437 does not have");
+        continue;
+      }
+      if (in_art) {
+        board.art.back().text += *text + "\r\n";
         continue;
       }
       std::string& kept = board.files.back().description;
@@ -106,23 +112,82 @@ sample_reading read_sample_board(std::string_view description) {
       else if (!is_dos_name(name)) fail("\"" + std::string(name) + "\" is no DOS file name (8.3)");
       else if (!downloads || *downloads < 0 || *downloads > 65535) fail("a download count from 0 to 65535");
       else {
-        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads), {}});
+        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads), {}, {}, {}, false});
         in_description = false;
+        in_art = false;
+      }
+    } else if (keyword == "dates") {
+      const auto [name, after_name] = split_word(rest);
+      const auto [uploaded_text, downloaded_text] = split_word(after_name);
+      // -1 for "-", nothing for a fault.
+      const auto days = [](std::string_view text) -> std::optional<int> {
+        if (text == "-") return -1;
+        const std::optional<long> value = whole_number(text);
+        if (!value || *value < 0 || *value > 9999) return std::nullopt;
+        return static_cast<int>(*value);
+      };
+      const std::optional<int> uploaded = days(uploaded_text);
+      const std::optional<int> downloaded = days(downloaded_text);
+      const auto file = std::find_if(board.files.begin(), board.files.end(),
+                                     [&](const sample_file& f) { return f.name == name; });
+      const auto known = [](int value) { return value < 0 ? std::nullopt : std::optional<int>(value); };
+      if (file == board.files.end()) fail("\"" + std::string(name) + "\" is no file described above");
+      else if (!uploaded || !downloaded) fail("dates in days from 0 to 9999, or \"-\"");
+      else if (file->dated) fail(std::string(name) + " is dated twice");
+      else {
+        file->uploaded_days_ago = known(*uploaded);
+        file->downloaded_days_ago = known(*downloaded);
+        file->dated = true;
+      }
+      in_art = false;
+    } else if (keyword == "art") {
+      const auto [name, color_text] = split_word(rest);
+      const std::optional<long> color = whole_number(color_text);
+      if (name.empty() || name.size() > 8 || !is_dos_name(name) || name.find('.') != std::string_view::npos)
+        fail("an art name of 1 to 8 characters, without extension");
+      else if (!color || *color < 0 || *color > 15) fail("an art colour from 0 to 15");
+      else {
+        board.art.push_back({std::string(name), static_cast<int>(*color), {}});
+        in_art = true;
       }
     } else {
-      fail("\"" + std::string(keyword) + "\" is none of board, area, file or \":\"");
+      fail("\"" + std::string(keyword) + "\" is none of board, area, file, dates, art or \":\"");
     }
   }
   return reading;
 }
 
-board_builder sample_board_builder(const sample_board& board) {
+namespace {
+
+std::uint32_t stamp_days_before(const std::optional<int>& days, const calendar_date& today, int hour) {
+  if (!days) return 0;
+  const calendar_date date = day_number_to_date(date_to_day_number(today) - *days);
+  return dos_date_stamp(date.year, date.month, date.day, hour, 17);
+}
+
+}  // namespace
+
+board_builder sample_board_builder(const sample_board& board, const calendar_date& today) {
   board_builder builder;
   builder.board_name(board.board_name);
   for (const sample_area& area : board.areas) {
     builder.area(area.number, area.name, area.list_security);
     builder.empty_area_files(area.number);
   }
-  for (const sample_file& file : board.files) builder.file(file.area, file.name, file.downloads, file.description);
+  for (const sample_file& file : board.files) {
+    builder.file(file.area, file.name, file.downloads, file.description)
+        .file_dates(stamp_days_before(file.uploaded_days_ago, today, 21),
+                    stamp_days_before(file.downloaded_days_ago, today, 8));
+  }
+  for (const sample_art& art : board.art) {
+    // As an art editor saves it: the end-of-file mark after the text.
+    const ansi_color color = ansi_from_attribute(art.color);
+    const std::string ansi_code =
+        "\x1B[" + std::to_string(color.intensity) + ";" + std::to_string(color.foreground) + "m";
+    builder.extra_file(builder.out_directory() + art.name + ".ASC", art.text + "\x1A");
+    builder.extra_file(builder.out_directory() + art.name + ".ANS", ansi_code + art.text + "\x1A");
+    builder.extra_file(builder.out_directory() + art.name + ".AVT",
+                       "\x16\x01" + std::string(1, static_cast<char>(art.color)) + art.text + "\x1A");
+  }
   return builder;
 }
