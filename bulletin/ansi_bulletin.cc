@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
+#include "bulletin/bulletin_files.h"
 #include "common/text_format.h"
 #include "run/run_context.h"
 
@@ -54,12 +55,18 @@ std::string write_ansi_bulletin(const run_context& run) {
   std::string file;
   file += display_control_byte(run);
   // Black background, clear the screen, then the border colour from a reset.
-  file += format_text("\x1b[40m\x1b[2J\x1b[0;%d;%dm", border_ansi.intensity, border_ansi.foreground);
+  file += "\x1b[40m\x1b[2J" + run.header_art[static_cast<int>(bulletin_kind::ansi)];
+  file += format_text("\x1b[0;%d;%dm", border_ansi.intensity, border_ansi.foreground);
   file += "\xda" + std::string(77, '\xc4') + "\xbf\r\n";
   file += "\xb3" + sequence(c.title_color) + center_text(title) + spaces(center_fill(title));
   file += border + "\xb3\r\n\xb3" + sequence(c.created_color);
   file += center_text(date) + spaces(center_fill(date)) + border + "\xb3\r\n";
-  file += "\xb3" + sequence(c.notice_color) + spaces(17) + std::string(notice_text) + spaces(16) + border + "\xb3\r\n";
+  file += "\xb3" + sequence(c.notice_color);
+  if (const std::optional<std::string> notice = custom_notice(run))
+    file += center_text(*notice) + spaces(center_fill(*notice));
+  else
+    file += spaces(17) + std::string(notice_text) + spaces(16);
+  file += border + "\xb3\r\n";
   file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5');
   const std::string heading = sequence(c.heading_color);
   file += "\xb3" + heading + "  # " + border + "\xb3" + heading + " File Name    " + border + "\xb3" + heading +
@@ -67,6 +74,7 @@ std::string write_ansi_bulletin(const run_context& run) {
   file += cell_rule('\xc3', '\xc4', '\xc5', '\xb4');
   for (int i = 0; i < std::min(run.table.count, rank_capacity); ++i) file += entry_rows(run, entry_at(run, i));
   file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9');
+  file += run.footer_art[static_cast<int>(bulletin_kind::ansi)];
   if (run.options.enter_prompt)
     file += "\r\n" + sequence(c.prompt_ansi_color) + run.board.language_prompt + "\x1b[0m\x01";
   else

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bulletin/bulletin_files.h"
 #include "common/text_format.h"
 #include "platform/text_mode.h"
 #include "run/run_context.h"
@@ -37,18 +38,26 @@ std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
 
 std::string write_ascii_bulletin(const run_context& run) {
   const date_time today = run.machine.clock.now();
+  // The board clears the caller's screen; the sysop's art follows it as it is, no CR added.
+  std::string file;
+  file += display_control_byte(run);
+  file += '\x0c';
+  file += run.header_art[static_cast<int>(bulletin_kind::ascii)];
   std::string text;
-  text += display_control_byte(run);
-  text += '\x0c';  // the board clears the caller's screen
   text += "+" + std::string(77, '-') + "+\n";
   text += centered_row(title_text(run));
   text += centered_row(date_line(today));
-  text += "|" + std::string(17, ' ') + std::string(notice_text) + std::string(16, ' ') + "|\n";
+  if (const std::optional<std::string> notice = custom_notice(run))
+    text += centered_row(*notice);
+  else
+    text += "|" + std::string(17, ' ') + std::string(notice_text) + std::string(16, ' ') + "|\n";
   text += "|" + std::string(77, '=') + "|\n";
   text += "|  # | File Name    | #DL  | Description" + std::string(38, ' ') + "|\n";
   text += "|----|--------------|------|" + std::string(50, '-') + "|\n";
   for (int i = 0; i < std::min(run.table.count, rank_capacity); ++i) text += entry_rows(run, entry_at(run, i));
   text += "+" + std::string(77, '-') + "+\n";
-  if (run.options.enter_prompt) text += "\n" + run.board.language_prompt + "\x01";
-  return to_text_mode(text);
+  file += to_text_mode(text);
+  file += run.footer_art[static_cast<int>(bulletin_kind::ascii)];
+  if (run.options.enter_prompt) file += to_text_mode("\n" + run.board.language_prompt + "\x01");
+  return file;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
+#include "bulletin/bulletin_files.h"
 #include "common/text_format.h"
 #include "run/run_context.h"
 
@@ -66,10 +67,11 @@ std::string write_avatar_bulletin(const run_context& run) {
   std::string file;
   file += display_control_byte(run);
   // Attribute 3, clear the screen, then the border.
-  file += attribute(3) + "\x0c" + border + "\xda" + repeat('\xc4', 77) + "\xbf\r\n";
+  file += attribute(3) + "\x0c" + run.header_art[static_cast<int>(bulletin_kind::avatar)];
+  file += border + "\xda" + repeat('\xc4', 77) + "\xbf\r\n";
   file += "\xb3" + attribute(c.title_color) + centered(title_text(run));
   file += border + "\xb3\r\n\xb3" + attribute(c.created_color) + centered(date_line(today));
-  file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(notice_text);
+  file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(custom_notice(run).value_or(std::string(notice_text)));
   file += border + "\xb3\r\n";
   file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5');
   const std::string heading = attribute(c.heading_color);
@@ -78,6 +80,7 @@ std::string write_avatar_bulletin(const run_context& run) {
   file += cell_rule('\xc3', '\xc4', '\xc5', '\xb4');
   for (int i = 0; i < std::min(run.table.count, rank_capacity); ++i) file += entry_rows(run, entry_at(run, i));
   file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9');
+  file += run.footer_art[static_cast<int>(bulletin_kind::avatar)];
   if (run.options.enter_prompt)
     file += "\r\n" + attribute(c.prompt_attribute) + run.board.language_prompt + attribute(7) + "\x01";
   return file;

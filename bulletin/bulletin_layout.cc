@@ -30,8 +30,11 @@ std::string& trim_right(std::string& text) {
 char display_control_byte(const run_context& run) { return run.options.no_more ? '\x05' : '\x04'; }
 
 std::string title_text(const run_context& run) {
+  if (run.options.list_title) return *run.options.list_title;
   return format_text("%d Most Downloaded Files on %s", run.options.max_downloads, run.board.board_name.c_str());
 }
+
+std::optional<std::string> custom_notice(const run_context& run) { return run.options.list_notice; }
 
 std::string date_line(const date_time& today) {
   // A clock out of range must not index past the month names.

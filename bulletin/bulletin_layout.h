@@ -2,6 +2,7 @@
 // What the three bulletins share: a box 79 columns wide with a title, a date row, the notice, the
 // column headings and one or more rows per ranked file.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,11 @@ std::string& trim_right(std::string& text);
 
 // 0x05 with NOMORE (the board shows the file without its pauses), else 0x04.
 char display_control_byte(const run_context& run);
-// "%d Most Downloaded Files on %s" with max_downloads and board_name.
+// "%d Most Downloaded Files on %s" with max_downloads and board_name, or the TITLE= text.
 std::string title_text(const run_context& run);
+// The NOTICE= text, centred as the title is; nothing for the fixed notice, which has a place of
+// its own.
+std::optional<std::string> custom_notice(const run_context& run);
 // "This list was created Sep 2, 1994 by Hitboard 1.00" for the given day.
 std::string date_line(const date_time& today);
 

@@ -13,37 +13,39 @@ TEST(ArtPath, BareNamesInTheOutputDirectory) {
   EXPECT_EQ("/srv/art/logo.AVT", art_file_path("/srv/art/logo", "C:\\RA\\TXT\\", ".AVT"));
 }
 
-TEST(ArtFile, BytesUpToTheEndOfFileMark) {
+TEST(TextFile, BytesUpToTheEndOfFileMarkWithinTheLimit) {
   const std::string sauce = std::string("\x1A") + "SAUCE00" + std::string(121, 'x');
   const std::string full(art_limit, '\xDB');
-  struct row { std::string file; art_reading::outcome result; std::string bytes; };
+  using outcome = text_file_reading::outcome;
+  struct row { std::string file; outcome result; std::string bytes; };
   const row rows[] = {
-      {"\x1B[1;33mHello\r\n", art_reading::outcome::read, "\x1B[1;33mHello\r\n"},
-      {"Hello\n" + sauce, art_reading::outcome::read, "Hello\n"},  // raw: no CR is added
-      {"", art_reading::outcome::read, ""},
-      {"\x1A" "after", art_reading::outcome::read, ""},
-      {full, art_reading::outcome::read, full},
-      {full + sauce, art_reading::outcome::read, full},
-      {full + "!", art_reading::outcome::too_long, ""},
-      {full + "!" + sauce, art_reading::outcome::too_long, ""},
-      {std::string(200000, ' '), art_reading::outcome::too_long, ""},
+      {"\x1B[1;33mHello\r\n", outcome::read, "\x1B[1;33mHello\r\n"},
+      {"Hello\n" + sauce, outcome::read, "Hello\n"},  // raw: no CR is added
+      {"", outcome::read, ""},
+      {"\x1A" "after", outcome::read, ""},
+      {full, outcome::read, full},
+      {full + sauce, outcome::read, full},
+      {full + "!", outcome::too_long, ""},
+      {full + "!" + sauce, outcome::too_long, ""},
+      {std::string(200000, ' '), outcome::too_long, ""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.file.size());
     fake_files files;
     files.add_file("C:\\ART\\LOGO.ANS", r.file);
-    const art_reading art = read_art_file(files, "C:\\ART\\LOGO.ANS");
+    const text_file_reading art = read_text_file(files, "C:\\ART\\LOGO.ANS", art_limit);
     EXPECT_EQ(r.result, art.result);
     EXPECT_EQ(r.bytes, art.bytes);
   }
 }
 
-TEST(ArtFile, MissingAndUnreadable) {
+TEST(TextFile, MissingAndUnreadable) {
   fake_files files;
-  EXPECT_EQ(art_reading::outcome::missing, read_art_file(files, "C:\\ART\\LOGO.ANS").result);
+  using outcome = text_file_reading::outcome;
+  EXPECT_EQ(outcome::missing, read_text_file(files, "C:\\ART\\LOGO.ANS", art_limit).result);
   files.add_file("C:\\ART\\LOGO.ANS", std::string(40000, 'x'));
   files.fail_on(file_operation::read, "C:\\ART\\LOGO.ANS", 20000);
-  EXPECT_EQ(art_reading::outcome::unreadable, read_art_file(files, "C:\\ART\\LOGO.ANS").result);
+  EXPECT_EQ(outcome::unreadable, read_text_file(files, "C:\\ART\\LOGO.ANS", art_limit).result);
 }
 
 TEST(ListArt, OwnEncodingThenPlainText) {

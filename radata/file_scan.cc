@@ -78,6 +78,11 @@ bool offer_header(run_context& run, const char* bytes, text_reader& descriptions
   const std::string_view name =
       unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
   if (name.empty() || header_downloads(record) == 0) return true;
+  // A file the sysop leaves out counts nowhere, as one never downloaded.
+  const file_selection& selection = run.options.selection;
+  if (selects_files(selection) &&
+      !file_selected(selection, name, header_upload_date(record), header_last_download_date(record)))
+    return true;
   const std::optional<int> index = offer_record(run.table, run.options.max_downloads, record);
   if (!index || *index < 0 || *index >= rank_capacity) return true;
   return read_description(descriptions, header_description_pointer(record),
@@ -100,12 +105,14 @@ struct alignas(header_page_size) header_buffer {
 static_assert(header_record_size < header_page_size);
 
 void scan_header_file(run_context& run, const std::string& header_name, header_buffer& buffer) {
+  const int area = area_number(header_name);
+  // A skipped area is not looked at at all: its files are neither opened nor named.
+  if (area_skipped(run.options.selection, area)) return;
   const std::string header_file_path = run.board.header_path + header_name;
   run.working_path = header_file_path;
   const std::unique_ptr<input_file> header_file = run.machine.files.open_read(header_file_path);
   if (!header_file) fatal_exit(run, exit_code::input_not_opened, header_file_path);
 
-  const int area = area_number(header_name);
   // An area without a record is judged by nothing at all: skipped, so that files of an area the
   // sysop removed never reach callers.
   std::string area_name;

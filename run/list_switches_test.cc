@@ -90,8 +90,9 @@ TEST(ListSelection, EachSwitchLeavesOutItsFiles) {
       {{"NEW=00007"}, {"FILE_ID.DIZ", "RELEASE.NFO", "TOOLS.ZIP"}},
       {{"NEW=65535"}, {"DOOM.ZIP", "FILE_ID.DIZ", "RELEASE.NFO", "TOOLS.ZIP"}},  // a zero date is not known
       {{"ACTIVE=1"}, {"RELEASE.NFO", "TOOLS.ZIP"}},
-      {{"ACTIVE=30"}, {"RELEASE.NFO", "TOOLS.ZIP"}},
-      {{"ACTIVE=30", "ACTIVE=31"}, {"DOOM.ZIP", "RELEASE.NFO", "TOOLS.ZIP"}},  // the last value wins
+      {{"ACTIVE=29"}, {"RELEASE.NFO", "TOOLS.ZIP"}},
+      {{"ACTIVE=30"}, {"DOOM.ZIP", "RELEASE.NFO", "TOOLS.ZIP"}},  // 3 August is 30 days before
+      {{"ACTIVE=30", "ACTIVE=29"}, {"RELEASE.NFO", "TOOLS.ZIP"}},  // the last value wins
       {{"ACTIVE=65535"}, {"DOOM.ZIP", "RELEASE.NFO", "TOOLS.ZIP"}},  // month 13 is not known either
       {{"NEW=7", "ACTIVE=1", "EXCLUDE=T*"}, {"RELEASE.NFO"}},
   };
@@ -201,7 +202,7 @@ TEST(ListSelection, SameListsAsABoardWithoutTheLeftOutDownloads) {
       {{"NEW=20"}, [&](const file& f) { return !within(f.uploaded, 20); }},
       {{"ACTIVE=7"}, [&](const file& f) { return !within(f.downloaded, 7); }},
       {{"ACTIVE=45", "NEW=30", "EXCLUDE=R*"},
-       [&](const file& f) { return !within(f.downloaded, 45) || !within(f.uploaded, 30) || f.stem.starts_with("RELEASE"); }},
+       [&](const file& f) { return !within(f.downloaded, 45) || !within(f.uploaded, 30) || f.stem.starts_with("R"); }},
   };
   for (int board_number = 0; board_number < 12; ++board_number) {
     std::vector<file> files;
@@ -335,12 +336,15 @@ std::map<std::string, std::string> lists_of(const std::vector<std::string>& argu
   for (const auto& [path, bytes] : extra_files) fake.files.add_file(path, bytes);
   EXPECT_EQ(0, run_on(fake, arguments));
   std::map<std::string, std::string> lists;
-  for (const char* bulletin : bulletins) lists[bulletin] = fake.files.contents(bulletin);
+  for (const char* bulletin : bulletins) {
+    if (fake.files.exists(bulletin)) lists[bulletin] = fake.files.contents(bulletin);
+  }
   return lists;
 }
 
-std::string replaced_once(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
+// The text with the first (or the last) place of `from` replaced.
+std::string replaced_once(std::string text, const std::string& from, const std::string& to, bool last = false) {
+  const std::size_t at = last ? text.rfind(from) : text.find(from);
   EXPECT_NE(std::string::npos, at) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
@@ -363,7 +367,7 @@ TEST(ArtAroundLists, HeaderAfterTheScreenClearFooterAfterTheBottomBorder) {
     const auto dressed = lists_of(art_run, art);
     const std::string ascii_top = "\x0C+", ansi_top = "\x1B[40m\x1B[2J", avatar_top = "\x16\x01\x03\x0C";
     EXPECT_EQ(replaced_once(replaced_once(plain.at(ascii), ascii_top, "\x0C" "plain top\n+"), bottom_ascii,
-                            bottom_ascii + "plain end\r\n"),
+                            bottom_ascii + "plain end\r\n", true),
               dressed.at(ascii));
     EXPECT_EQ(replaced_once(replaced_once(plain.at(ansi), ansi_top, ansi_top + "\x1B[1;33mansi top\r\n"),
                             "\xD9\r\n", "\xD9\r\nplain end\r\n"),

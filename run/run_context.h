@@ -1,5 +1,6 @@
 #pragma once
 // Everything one run holds, from start to exit.
+#include <array>
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
@@ -23,4 +24,6 @@ struct run_context {
   file_scan_state scan;
   rank_table table;
   bulletin_colors colors;
+  // HEADER= and FOOTER= art of each encoding, by bulletin_kind; empty without the switch.
+  std::array<std::string, 3> header_art, footer_art;
 };

@@ -5,9 +5,12 @@
 
 #include "bulletin/bulletin_colors.h"
 #include "bulletin/bulletin_files.h"
+#include "bulletin/list_art.h"
+#include "common/calendar.h"
 #include "common/console_lines.h"
 #include "common/text_format.h"
 #include "log/activity_log.h"
+#include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "radata/configuration.h"
 #include "radata/file_scan.h"
@@ -39,6 +42,68 @@ void show_suppressed(run_context& run, const char* kind, const char* log_text) {
   log_info(run, log_text);
 }
 
+// One settings line: the label, the value in light cyan, and the rest of the sentence.
+void show_setting(run_context& run, std::string_view label, std::string_view value, std::string_view rest = {}) {
+  host_console& console = run.machine.console;
+  show_bullet(console);
+  show(console, light_grey, label);
+  if (rest.empty()) {
+    show(console, light_cyan, std::string(value) + "\r\n");
+    console.set_color(light_grey);
+  } else {
+    show(console, light_cyan, value);
+    show(console, light_grey, std::string(rest) + "\r\n");
+  }
+  log_info(run, std::string(label) + std::string(value) + std::string(rest));
+}
+
+void show_days_setting(run_context& run, std::string_view taken, std::uint16_t days) {
+  const std::string files = "Only files " + std::string(taken);
+  if (days == 0)
+    show_setting(run, files + " ", "today", ".");
+  else
+    show_setting(run, files + " in the last ", std::to_string(days), days == 1 ? " day." : " days.");
+}
+
+std::string joined(const std::vector<std::string>& values) {
+  std::string text;
+  for (const std::string& value : values) text += (text.empty() ? "" : ",") + value;
+  return text;
+}
+
+// The switches that choose and dress the lists, each in force on a line of its own.
+void show_list_settings(run_context& run) {
+  const run_options& options = run.options;
+  if (!options.skip_values.empty()) show_setting(run, "Skipping file areas: ", joined(options.skip_values));
+  if (!options.exclude_values.empty()) show_setting(run, "Leaving out files: ", joined(options.exclude_values));
+  if (options.selection.uploaded_within) show_days_setting(run, "uploaded", *options.selection.uploaded_within);
+  if (options.selection.downloaded_within) show_days_setting(run, "downloaded", *options.selection.downloaded_within);
+  if (options.list_title) show_setting(run, "Title of the lists: ", *options.list_title);
+  if (options.list_notice) show_setting(run, "Notice of the lists: ", *options.list_notice);
+  if (options.header_art) show_setting(run, "Art above the lists: ", cp437_shown_from_utf8(options.header_art->name));
+  if (options.footer_art) show_setting(run, "Art below the lists: ", cp437_shown_from_utf8(options.footer_art->name));
+}
+
+// The art of HEADER= and FOOTER= for each list that is written; a file that cannot be used ends
+// the run before any list is.
+void read_art(run_context& run) {
+  struct encoding { bulletin_kind kind; bool written; std::string_view extension; };
+  const encoding encodings[] = {{bulletin_kind::ascii, !run.options.no_ascii, ".ASC"},
+                                {bulletin_kind::ansi, !run.options.no_ansi, ".ANS"},
+                                {bulletin_kind::avatar, !run.options.no_avatar, ".AVT"}};
+  const auto read = [&](const std::optional<art_switch>& art, std::array<std::string, 3>& bytes) {
+    if (!art) return;
+    for (const encoding& e : encodings) {
+      if (!e.written) continue;
+      list_art found = read_list_art(run.machine.files, art->name, run.options.out_path, e.extension);
+      if (found.fault) refuse_switch(run, art->argument, *found.fault);
+      bytes[static_cast<int>(e.kind)] = std::move(found.bytes);
+    }
+  };
+  read(run.options.header_art, run.header_art);
+  read(run.options.footer_art, run.footer_art);
+}
+
 void show_switch_summary(run_context& run) {
   host_console& console = run.machine.console;
   if (run.options.log_enabled) {
@@ -63,6 +128,7 @@ void show_switch_summary(run_context& run) {
     console.write("Using one-line descriptions.\r\n");
     log_info(run, "Using one-line descriptions.");
   }
+  show_list_settings(run);
 }
 
 void sort_with_progress(run_context& run) {
@@ -160,6 +226,12 @@ void run_sequence(run_context& run, const std::vector<std::string>& arguments) {
   check_config_version(run);
   show_switch_summary(run);
   check_directories(run);
+  read_art(run);
+  // The day the lists show, from which NEW= and ACTIVE= count back.
+  const date_time now = run.machine.clock.now();
+  run.options.selection.today = date_to_day_number(static_cast<std::uint16_t>(now.year),
+                                                   static_cast<std::uint16_t>(now.month),
+                                                   static_cast<std::uint16_t>(now.day));
 
   // The ranking.
   scan_file_areas(run);
