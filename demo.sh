@@ -1,10 +1,12 @@
 #!/bin/sh
-# The Quick start's first command: builds the programs, writes the bundled sample board into
+# The Quick start's first command: installs the Debian packages the build needs where they are
+# missing (tools/need_packages.sh), builds the programs, writes the bundled sample board into
 # build/sample/C (the folder that stands for drive C:), runs hitbo on it as a nightly event would
 # (with LOG, and SEC=10, the list security of a new caller), and shows the ANSI bulletin as a
 # caller's terminal shows it. Needs no terminal: without one nothing waits for a key.
 set -e
 cd "$(dirname "$0")"
+tools/need_packages.sh g++ cmake make libgtest-dev libgmock-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target hitbo hitbo-view hitbo-sample-board >/dev/null
 rm -rf build/sample
@@ -18,6 +20,6 @@ if [ "$status" -ne 0 ]; then
 fi
 echo
 echo "The bulletins are in build/sample/C/RA/TXT, the run's log is build/sample/C/RA/HITBO.LOG."
-echo "HITBO.ANS as a caller sees it:"
+echo "HITBO.ANS as a caller sees it (in colour on a terminal, as plain text in a log):"
 echo
 build/hitbo-view build/sample/C/RA/TXT/HITBO.ANS

@@ -5,9 +5,7 @@
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
-#include "bulletin/bulletin_files.h"
 #include "common/text_format.h"
-#include "run/run_context.h"
 
 namespace {
 
@@ -23,16 +21,16 @@ std::string cell_rule(char left, char line, char joint, char right) {
          std::string(50, line) + right + "\r\n";
 }
 
-std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
-  const bulletin_colors& c = run.colors;
+std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
+  const bulletin_colors& c = list.colors;
   const std::string border = sequence(c.border_color);
-  std::string rows = "\xb3" + sequence(c.number_color) + format_text(" %2d ", entry.rank) + border + "\xb3" +
+  std::string rows = "\xb3" + sequence(c.number_color) + format_text(" %2d ", rank) + border + "\xb3" +
                      sequence(c.name_color) + format_text(" %-12s ", entry.file_name.c_str()) + border + "\xb3" +
                      sequence(c.count_color) + format_text(" %4u ", entry.downloads) + border + "\xb3" +
                      sequence(c.description_color) + " ";
-  if (one_row_form(run, entry.description)) {
+  if (one_row_form(list, entry.description)) {
     // Written unchanged: a line break in it reaches the file as its bare byte.
-    rows += std::string(entry.description) + spaces(description_fill(entry.description));
+    rows += entry.description + spaces(description_fill(entry.description));
   } else {
     const std::vector<std::string> lines = description_lines(entry.description);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -46,37 +44,32 @@ std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
 
 }  // namespace
 
-std::string write_ansi_bulletin(const run_context& run) {
-  const date_time today = run.machine.clock.now();
-  const bulletin_colors& c = run.colors;
+std::string write_ansi_bulletin(const bulletin_list& list) {
+  const bulletin_colors& c = list.colors;
   const std::string border = sequence(c.border_color);
   const ansi_color border_ansi = ansi_from_attribute(c.border_color);
-  const std::string title = title_text(run), date = date_line(today);
+  const std::string& title = list.title;
+  const std::string& date = list.date_line;
   std::string file;
-  file += display_control_byte(run);
+  file += list.display_control;
   // Black background, clear the screen, then the border colour from a reset.
-  file += "\x1b[40m\x1b[2J" + run.header_art[static_cast<int>(bulletin_kind::ansi)];
+  file += "\x1b[40m\x1b[2J" + list.header_of(bulletin_kind::ansi);
   file += format_text("\x1b[0;%d;%dm", border_ansi.intensity, border_ansi.foreground);
   file += "\xda" + std::string(77, '\xc4') + "\xbf\r\n";
   file += "\xb3" + sequence(c.title_color) + center_text(title) + spaces(center_fill(title));
   file += border + "\xb3\r\n\xb3" + sequence(c.created_color);
   file += center_text(date) + spaces(center_fill(date)) + border + "\xb3\r\n";
-  file += "\xb3" + sequence(c.notice_color);
-  if (const std::optional<std::string> notice = custom_notice(run))
-    file += center_text(*notice) + spaces(center_fill(*notice));
-  else
-    file += spaces(17) + std::string(notice_text) + spaces(16);
-  file += border + "\xb3\r\n";
+  file += "\xb3" + sequence(c.notice_color) + notice_row(list.notice, list.notice_centred) + border + "\xb3\r\n";
   file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5');
   const std::string heading = sequence(c.heading_color);
   file += "\xb3" + heading + "  # " + border + "\xb3" + heading + " File Name    " + border + "\xb3" + heading +
           " #DL  " + border + "\xb3" + heading + " Description" + spaces(38) + border + "\xb3\r\n";
   file += cell_rule('\xc3', '\xc4', '\xc5', '\xb4');
-  for (int i = 0; i < std::min(run.table.count, rank_capacity); ++i) file += entry_rows(run, entry_at(run, i));
+  for (std::size_t i = 0; i < list.rows.size(); ++i) file += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
   file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9');
-  file += run.footer_art[static_cast<int>(bulletin_kind::ansi)];
-  if (run.options.enter_prompt)
-    file += "\r\n" + sequence(c.prompt_ansi_color) + run.board.language_prompt + "\x1b[0m\x01";
+  file += list.footer_of(bulletin_kind::ansi);
+  if (list.enter_prompt)
+    file += "\r\n" + sequence(c.prompt_ansi_color) + list.prompt_text + "\x1b[0m\x01";
   else
     file += "\x1b[0m";
   return file;

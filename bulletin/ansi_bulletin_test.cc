@@ -61,18 +61,16 @@ TEST(AnsiBulletin, WholeFileInEachTemplate) {
   for (const ansi_template& t : {template_1, template_2, template_3}) {
     SCOPED_TRACE(t.number);
     bulletin_fixture f;
-    f.run.options.color_template = static_cast<std::int16_t>(t.number);
-    f.run.board.prompt_color = 12;
+    f.list.colors = select_bulletin_colors(t.number, 12);
     f.entry("TOOLS.ZIP", 123, "Packs files.")
         .entry("LONG.ARJ", 40000, "First line of a long description, wrapped here\nand a second line.");
-    select_bulletin_colors(f.run);
     EXPECT_EQ(ansi_head(t) +                                                                             //
                   first_cells(t, "  1 ", " TOOLS.ZIP    ", "  123 ") + "Packs files." + spaces(36) + row_end(t) +
                   first_cells(t, "  2 ", " LONG.ARJ     ", " 40000 ") +
                   "First line of a long description, wrapped here" + spaces(2) + next_line(t) +
                   "and a second line." + spaces(30) + row_end(t) +  //
                   bottom + "\r\n" + sgr("1;31") + "Press (Enter) to continue..." + sgr("0") + "\x01",
-              write_ansi_bulletin(f.run));
+              write_ansi_bulletin(f.list));
   }
 }
 
@@ -90,20 +88,18 @@ TEST(AnsiBulletin, EndingsAndPromptColours) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
-    f.run.board.prompt_color = r.prompt_color;
-    f.run.options.enter_prompt = r.enter_prompt;
-    select_bulletin_colors(f.run);
-    EXPECT_EQ(ansi_head(template_1) + bottom + r.ending, write_ansi_bulletin(f.run));
+    f.list.colors = select_bulletin_colors(1, r.prompt_color);
+    f.list.enter_prompt = r.enter_prompt;
+    EXPECT_EQ(ansi_head(template_1) + bottom + r.ending, write_ansi_bulletin(f.list));
   }
 }
 
 TEST(AnsiBulletin, NoMoreChangesOnlyTheFirstByte) {
   bulletin_fixture f;
-  f.run.options.no_more = true;
-  select_bulletin_colors(f.run);
+  f.list.display_control = display_control_byte(true);
   EXPECT_EQ(ansi_head(template_1, '\x05') + bottom + "\r\n" + sgr("1;33") + "Press (Enter) to continue..." +
                 sgr("0") + "\x01",
-            write_ansi_bulletin(f.run));
+            write_ansi_bulletin(f.list));
 }
 
 TEST(AnsiBulletin, EntryRows) {
@@ -128,8 +124,7 @@ TEST(AnsiBulletin, EntryRows) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
     f.entry("TOOLS.ZIP", 123, r.description);
-    f.run.options.enter_prompt = false;
-    select_bulletin_colors(f.run);
-    EXPECT_EQ(ansi_head(t) + r.rows + bottom + sgr("0"), write_ansi_bulletin(f.run));
+    f.list.enter_prompt = false;
+    EXPECT_EQ(ansi_head(t) + r.rows + bottom + sgr("0"), write_ansi_bulletin(f.list));
   }
 }

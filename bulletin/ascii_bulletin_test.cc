@@ -37,19 +37,18 @@ TEST(AsciiBulletin, EmptyTableEndings) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
-    f.run.options.no_more = r.no_more;
-    f.run.options.enter_prompt = r.enter_prompt;
-    f.run.board.language_prompt = r.prompt;
-    EXPECT_EQ(r.file, write_ascii_bulletin(f.run));
+    f.list.display_control = display_control_byte(r.no_more);
+    f.list.enter_prompt = r.enter_prompt;
+    f.list.prompt_text = r.prompt;
+    EXPECT_EQ(r.file, write_ascii_bulletin(f.list));
   }
 }
 
 TEST(AsciiBulletin, TitleShowsMaxDownloadsNotTheEntryCount) {
   bulletin_fixture f;
-  f.run.options.max_downloads = 12;
-  f.run.board.board_name = "A Board With Thirty Characters";
+  f.list.title = title_text(12, "A Board With Thirty Characters");
   f.entry("A.ZIP", 3, "x");
-  const std::string file = write_ascii_bulletin(f.run);
+  const std::string file = write_ascii_bulletin(f.list);
   // The longest title, 58 characters: 9 spaces before it, 10 after.
   EXPECT_NE(std::string::npos,
             file.find("\r\n|" + spaces(9) + "12 Most Downloaded Files on A Board With Thirty Characters" + spaces(10) +
@@ -89,9 +88,9 @@ TEST(AsciiBulletin, EntryRows) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
-    f.run.options.full_descriptions = r.full;
+    f.list.full_descriptions = r.full;
     f.entry("TOOLS.ZIP", 123, r.description);
-    EXPECT_EQ(ascii_head() + r.rows + bottom + prompt_end, write_ascii_bulletin(f.run));
+    EXPECT_EQ(ascii_head() + r.rows + bottom + prompt_end, write_ascii_bulletin(f.list));
   }
 }
 
@@ -107,5 +106,26 @@ TEST(AsciiBulletin, RanksInTableOrderAndUnsignedCounts) {
                 "|  3 | LONGNAME.LZH | 9999 | " + spaces(48) + " |\r\n" +                        //
                 "|  4 | ONE          |    1 | No extension." + spaces(35) + " |\r\n" +            //
                 bottom + prompt_end,
-            write_ascii_bulletin(f.run));
+            write_ascii_bulletin(f.list));
+}
+
+// A list need not come from the ranked table: any title, date line and rows print the same way.
+TEST(AsciiBulletin, PrintsAHandBuiltListThatIsNoRankedTable) {
+  bulletin_list list;
+  list.title = "Top Uploaders of Utilities";
+  list.date_line = "Counted Dec 22, 2026";
+  list.rows = {{"SYSOP", 812, "Uploads of the year."}, {"J.DOE", 7, "Second line\nfollows."}};
+  list.display_control = display_control_byte(true);
+  list.enter_prompt = false;
+  EXPECT_EQ(std::string("\x05\x0c") + "+" + std::string(77, '-') + "+\r\n" +                   //
+                "|" + spaces(25) + "Top Uploaders of Utilities" + spaces(26) + "|\r\n" +         //
+                "|" + spaces(28) + "Counted Dec 22, 2026" + spaces(29) + "|\r\n" +               //
+                "|" + spaces(17) + std::string(notice_text) + spaces(16) + "|\r\n" +            //
+                "|" + std::string(77, '=') + "|\r\n" +                                          //
+                "|  # | File Name    | #DL  | Description" + spaces(38) + "|\r\n" +             //
+                "|----|--------------|------|" + std::string(50, '-') + "|\r\n" +               //
+                "|  1 | SYSOP        |  812 | Uploads of the year." + spaces(28) + " |\r\n" +     //
+                "|  2 | J.DOE        |    7 | Second line\r\nfollows." + spaces(28) + " |\r\n" + //
+                bottom,
+            write_ascii_bulletin(list));
 }

@@ -6,9 +6,7 @@
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
-#include "bulletin/bulletin_files.h"
 #include "common/text_format.h"
-#include "run/run_context.h"
 
 namespace {
 
@@ -36,16 +34,16 @@ std::string one_row_fill(std::string_view description) {
   return fill > 3 ? repeat(' ', fill) : std::string(static_cast<std::size_t>(fill), ' ');
 }
 
-std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
-  const bulletin_colors& c = run.colors;
+std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
+  const bulletin_colors& c = list.colors;
   const std::string border = attribute(c.border_color);
-  std::string rows = "\xb3" + attribute(c.number_color) + format_text(" %2d ", entry.rank) + border + "\xb3" +
+  std::string rows = "\xb3" + attribute(c.number_color) + format_text(" %2d ", rank) + border + "\xb3" +
                      attribute(c.name_color) + format_text(" %-12s ", entry.file_name.c_str()) + border + "\xb3" +
                      attribute(c.count_color) + format_text(" %4u ", entry.downloads) + border + "\xb3" +
                      attribute(c.description_color) + " ";
-  if (one_row_form(run, entry.description)) {
+  if (one_row_form(list, entry.description)) {
     // Written unchanged: a line break in it reaches the file as its bare byte.
-    rows += std::string(entry.description) + one_row_fill(entry.description);
+    rows += entry.description + one_row_fill(entry.description);
   } else {
     const std::vector<std::string> lines = description_lines(entry.description);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -60,28 +58,27 @@ std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
 
 }  // namespace
 
-std::string write_avatar_bulletin(const run_context& run) {
-  const date_time today = run.machine.clock.now();
-  const bulletin_colors& c = run.colors;
+std::string write_avatar_bulletin(const bulletin_list& list) {
+  const bulletin_colors& c = list.colors;
   const std::string border = attribute(c.border_color);
   std::string file;
-  file += display_control_byte(run);
+  file += list.display_control;
   // Attribute 3, clear the screen, then the border.
-  file += attribute(3) + "\x0c" + run.header_art[static_cast<int>(bulletin_kind::avatar)];
+  file += attribute(3) + "\x0c" + list.header_of(bulletin_kind::avatar);
   file += border + "\xda" + repeat('\xc4', 77) + "\xbf\r\n";
-  file += "\xb3" + attribute(c.title_color) + centered(title_text(run));
-  file += border + "\xb3\r\n\xb3" + attribute(c.created_color) + centered(date_line(today));
-  file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(custom_notice(run).value_or(std::string(notice_text)));
+  file += "\xb3" + attribute(c.title_color) + centered(list.title);
+  file += border + "\xb3\r\n\xb3" + attribute(c.created_color) + centered(list.date_line);
+  file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(list.notice);
   file += border + "\xb3\r\n";
   file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5');
   const std::string heading = attribute(c.heading_color);
   file += "\xb3" + heading + "  # " + border + "\xb3" + heading + " File Name" + repeat(' ', 4) + border + "\xb3" +
           heading + " #DL  " + border + "\xb3" + heading + " Description" + repeat(' ', 38) + border + "\xb3\r\n";
   file += cell_rule('\xc3', '\xc4', '\xc5', '\xb4');
-  for (int i = 0; i < std::min(run.table.count, rank_capacity); ++i) file += entry_rows(run, entry_at(run, i));
+  for (std::size_t i = 0; i < list.rows.size(); ++i) file += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
   file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9');
-  file += run.footer_art[static_cast<int>(bulletin_kind::avatar)];
-  if (run.options.enter_prompt)
-    file += "\r\n" + attribute(c.prompt_attribute) + run.board.language_prompt + attribute(7) + "\x01";
+  file += list.footer_of(bulletin_kind::avatar);
+  if (list.enter_prompt)
+    file += "\r\n" + attribute(c.prompt_attribute) + list.prompt_text + attribute(7) + "\x01";
   return file;
 }

@@ -4,7 +4,6 @@
 
 #include "common/settings.h"
 #include "common/text_format.h"
-#include "run/run_context.h"
 
 std::string center_text(std::string_view text) {
   const int offset = center_offset(text);
@@ -27,14 +26,12 @@ std::string& trim_right(std::string& text) {
   return text;
 }
 
-char display_control_byte(const run_context& run) { return run.options.no_more ? '\x05' : '\x04'; }
+char display_control_byte(bool no_more) { return no_more ? '\x05' : '\x04'; }
 
-std::string title_text(const run_context& run) {
-  if (run.options.list_title) return *run.options.list_title;
-  return format_text("%d Most Downloaded Files on %s", run.options.max_downloads, run.board.board_name.c_str());
+std::string title_text(int max_downloads, std::string_view board_name) {
+  const std::string name(board_name);
+  return format_text("%d Most Downloaded Files on %s", max_downloads, name.c_str());
 }
-
-std::optional<std::string> custom_notice(const run_context& run) { return run.options.list_notice; }
 
 std::string date_line(const date_time& today) {
   // A clock out of range must not index past the month names.
@@ -44,8 +41,8 @@ std::string date_line(const date_time& today) {
                      program_version.data());
 }
 
-bool one_row_form(const run_context& run, std::string_view description) {
-  return !run.options.full_descriptions || description.size() <= static_cast<std::size_t>(description_width);
+bool one_row_form(const bulletin_list& list, std::string_view description) {
+  return !list.full_descriptions || description.size() <= static_cast<std::size_t>(description_width);
 }
 
 std::vector<std::string> description_lines(std::string_view description) {
@@ -64,8 +61,9 @@ int description_fill(std::string_view text) {
   return std::max(0, description_width - static_cast<int>(text.size()));
 }
 
-bulletin_entry entry_at(const run_context& run, int index) {
-  const header_record& header = run.table.headers[static_cast<std::size_t>(index)];
-  return {index + 1, std::string(header_file_name(header)), header_downloads(header),
-          entry_description(run.table, index)};
+std::string notice_row(std::string_view notice, bool centred) {
+  if (centred) return center_text(notice) + std::string(static_cast<std::size_t>(center_fill(notice)), ' ');
+  constexpr int before = 17;
+  const int after = std::max(0, interior_width - before - static_cast<int>(notice.size()));
+  return std::string(before, ' ') + std::string(notice) + std::string(static_cast<std::size_t>(after), ' ');
 }

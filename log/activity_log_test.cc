@@ -29,17 +29,11 @@ namespace {
 constexpr const char* log_path = "C:\\RA\\HITBO.LOG";
 constexpr const char* temp_path = "C:\\RA\\$HITBO$.TMP";
 
-// A fake host with RA set and a run on it, as the run sequence has it when it opens the log.
+// A fake host with the system directory C:\RA, and a log on it not yet opened.
 struct log_fixture {
   fake_host fake;
-  std::unique_ptr<run_context> run;
-  log_fixture() {
-    fake.environment.set("RA", "C:\\RA");
-    fake.files.add_directory("C:\\RA");
-    run = std::make_unique<run_context>(fake);
-    run->system_path = "C:\\RA\\";
-    run->options.log_enabled = true;
-  }
+  log_stream log{fake};
+  log_fixture() { fake.files.add_directory("C:\\RA"); }
 };
 
 date_time at(int year, int month, int day, int weekday, int hour = 0, int minute = 0, int second = 0) {
@@ -55,14 +49,14 @@ TEST(LogLines, BlocksAreAppendedInTextMode) {
   log_fixture f;
   f.fake.files.add_file(log_path, "earlier run\r\n\r\n");
   f.fake.clock.time = at(1994, 9, 2, 5, 9, 5, 1);
-  log_open(*f.run, log_path);
+  log_open(f.log, log_path);
   f.fake.clock.time.second = 3;  // each line takes the time of its own writing
-  log_info(*f.run, "Sorting 3 files ...");
-  log_close(*f.run);
+  log_info(f.log, "Sorting 3 files ...");
+  log_close(f.log);
 
   f.fake.clock.time = at(2025, 12, 14, 0, 23, 59, 59);
-  log_open(*f.run, log_path);
-  log_error(*f.run, "Not enough memory to allocate buffer!");
+  log_open(f.log, log_path);
+  log_error(f.log, "Not enough memory to allocate buffer!");
 
   EXPECT_EQ(
       "earlier run\r\n\r\n"
@@ -73,21 +67,21 @@ TEST(LogLines, BlocksAreAppendedInTextMode) {
       "! 23:59:59  Not enough memory to allocate buffer!\r\n"
       "\r\n",
       f.fake.files.contents(log_path));
-  EXPECT_EQ(nullptr, f.run->log.file);
+  EXPECT_EQ(nullptr, f.log.file);
 }
 
 TEST(LogLines, MissingLogIsCreated) {
   log_fixture f;
-  log_open(*f.run, log_path);
-  log_close(*f.run);
+  log_open(f.log, log_path);
+  log_close(f.log);
   EXPECT_EQ("----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n", f.fake.files.contents(log_path));
 }
 
 TEST(LogLines, NothingIsWrittenWhileTheLogIsClosed) {
   log_fixture f;
-  log_info(*f.run, "step");
-  log_error(*f.run, "error");
-  log_close(*f.run);
+  log_info(f.log, "step");
+  log_error(f.log, "error");
+  log_close(f.log);
   EXPECT_FALSE(f.fake.files.exists(log_path));
   EXPECT_TRUE(f.fake.files.journal.empty());
 }
@@ -96,21 +90,21 @@ TEST(LogLines, FailingWritesDoNotStopTheRun) {
   log_fixture f;
   f.fake.files.add_file(log_path, "earlier run\r\n\r\n");
   f.fake.files.fail_on(file_operation::write, log_path, 10);
-  log_open(*f.run, log_path);
-  log_info(*f.run, "step");
-  log_close(*f.run);
+  log_open(f.log, log_path);
+  log_info(f.log, "step");
+  log_close(f.log);
   // The disk took ten bytes of the block: they are cut off again, and the earlier runs stay.
   EXPECT_EQ("earlier run\r\n\r\n", f.fake.files.contents(log_path));
 }
 
 TEST(ActivityLog, DispatchesByOperationCode) {
   log_fixture f;
-  EXPECT_EQ(0, activity_log(*f.run, log_operation::open, log_path));
-  EXPECT_EQ(0, activity_log(*f.run, log_operation::info, "step"));
-  EXPECT_EQ(0, activity_log(*f.run, static_cast<log_operation>(4), "ignored"));
-  EXPECT_EQ(0, activity_log(*f.run, static_cast<log_operation>(0xFFFF), "ignored"));
-  EXPECT_EQ(0, activity_log(*f.run, log_operation::error, "failure"));
-  EXPECT_EQ(0, activity_log(*f.run, log_operation::close, {}));
+  EXPECT_EQ(0, activity_log(f.log, log_operation::open, log_path));
+  EXPECT_EQ(0, activity_log(f.log, log_operation::info, "step"));
+  EXPECT_EQ(0, activity_log(f.log, static_cast<log_operation>(4), "ignored"));
+  EXPECT_EQ(0, activity_log(f.log, static_cast<log_operation>(0xFFFF), "ignored"));
+  EXPECT_EQ(0, activity_log(f.log, log_operation::error, "failure"));
+  EXPECT_EQ(0, activity_log(f.log, log_operation::close, {}));
   EXPECT_EQ(
       "----------  Fri  2 Sep 1994, HITBO 1.00\r\n"
       "> 00:00:00  step\r\n"
@@ -228,9 +222,7 @@ TEST(TrimLog, KeepsTheBlocksFromTheCutOffOn) {
     SCOPED_TRACE(r.name);
     log_fixture f;
     f.fake.files.add_file(log_path, r.log);
-    f.run->options.trim_requested = true;
-    f.run->options.trim_days = r.days;
-    trim_log(*f.run, log_path, r.today);
+    trim_log(f.fake, log_path, r.today, r.days);
     EXPECT_EQ(r.kept, f.fake.files.contents(log_path));
     EXPECT_FALSE(f.fake.files.exists(temp_path));
   }
@@ -240,10 +232,9 @@ TEST(TrimLog, ProgressLineVanishesAndTheRunsHeaderFollows) {
   log_fixture f;
   f.fake.files.add_file(log_path,
                         "----------  Mon  1 Aug 1994, HITBO 1.00\r\n\r\n----------  Thu  1 Sep 1994, HITBO 1.00\r\n\r\n");
-  f.run->options.trim_requested = true;
-  f.run->options.trim_days = 30;
-  log_open(*f.run, log_path);
-  log_close(*f.run);
+  f.log.trim_days = 30;
+  log_open(f.log, log_path);
+  log_close(f.log);
   EXPECT_EQ("----------  Thu  1 Sep 1994, HITBO 1.00\r\n\r\n----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n",
             f.fake.files.contents(log_path));
   EXPECT_EQ("{15}\xfe {2}Trimming log file ...\r{clr}", f.fake.console.transcript);
@@ -254,7 +245,7 @@ TEST(TrimLog, StaleTemporaryFileIsReplacedNotWrittenThrough) {
   log_fixture f;
   f.fake.files.add_file(log_path, "----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n");
   f.fake.files.add_file(temp_path, "left over from a run cut short\r\n");
-  trim_log(*f.run, log_path, {1994, 9, 2});
+  trim_log(f.fake, log_path, {1994, 9, 2}, 0);
   EXPECT_EQ("----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n", f.fake.files.contents(log_path));
   EXPECT_FALSE(f.fake.files.exists(temp_path));
   const std::vector<std::string> expected = {
@@ -278,9 +269,8 @@ TEST(TrimLog, LinkInPlaceOfTheTemporaryFileIsNeverFollowed) {
 
   posix_files disk;
   fake_host fake;
-  auto run = std::make_unique<run_context>(host{disk, fake.console, fake.clock, fake.environment});
-  run->options.trim_days = 30;
-  trim_log(*run, (root / "ra").string() + "\\HITBO.LOG", {1994, 9, 2});
+  trim_log(host{disk, fake.console, fake.clock, fake.environment}, (root / "ra").string() + "\\HITBO.LOG",
+           {1994, 9, 2}, 30);
 
   const auto read = [](const fs::path& path) {
     std::ostringstream bytes;
@@ -369,19 +359,21 @@ TEST(RunLog, NoLogWithoutTheLogSwitch) {
 }
 
 TEST(RunLog, FatalConditionEndsTheBlockWithItsLineAndOneEmptyLine) {
-  log_fixture f;
-  f.fake.files.add_file(log_path, "");
-  log_open(*f.run, log_path);
-  log_info(*f.run, "RemoteAccess version 1.11 detected.");
-  EXPECT_THROW(fatal_exit(*f.run, exit_code::wrong_version), run_stopped);
-  f.run.reset();  // the program ends: nothing more reaches the log
+  fake_host fake;
+  fake.files.add_file(log_path, "");
+  auto run = std::make_unique<run_context>(fake);
+  run->options.log_enabled = true;
+  log_open(run->log, log_path);
+  log_info(run->log, "RemoteAccess version 1.11 detected.");
+  EXPECT_THROW(fatal_exit(*run, exit_code::wrong_version), run_stopped);
+  run.reset();  // the program ends: nothing more reaches the log
   const std::vector<std::string> expected = {
       "----------  Fri  2 Sep 1994, HITBO 1.00",
       "> 00:00:00  RemoteAccess version 1.11 detected.",
       "! 00:00:00  This program is designed to work with RemoteAccess version 2.xx.",
       "",
   };
-  EXPECT_EQ(expected, disk_lines(f.fake.files.contents(log_path)));
+  EXPECT_EQ(expected, disk_lines(fake.files.contents(log_path)));
 }
 
 TEST(RunLog, BlockOfACompleteRunHasStepLinesAndOneEmptyLine) {

@@ -51,6 +51,10 @@ inline std::uint32_t header_description_pointer(const header_record& record) {
   return read_u32(record.view(), header_description_offset);
 }
 
+// Where a file's description is held: a text of at most 999 characters and its zero.
+inline constexpr std::size_t description_size = 1000;
+using description_buffer = std::array<char, description_size>;
+
 struct area_record {
   std::array<char, area_record_size> bytes{};
   std::string_view view() const { return {bytes.data(), bytes.size()}; }

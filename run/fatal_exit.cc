@@ -67,7 +67,9 @@ void fatal_exit(run_context& run, exit_code code, std::string_view detail) {
   }
   // The help screen and the log's own failure have no log text.
   if (run.options.log_enabled && code != exit_code::help && code != exit_code::log_not_opened)
-    log_error(run, text);
+    log_error(run.log, text);
   run.machine.clock.wait_seconds(1);
   throw run_stopped{code};
 }
+
+void fatal_exit(run_context& run, const step_failure& failure) { fatal_exit(run, failure.code, failure.detail); }

@@ -1,9 +1,8 @@
 #pragma once
 // Everything one run holds, from start to exit.
-#include <array>
 #include <string>
 
-#include "bulletin/bulletin_colors.h"
+#include "bulletin/list_dressing.h"
 #include "common/settings.h"
 #include "log/activity_log.h"
 #include "platform/host.h"
@@ -12,18 +11,17 @@
 #include "run/multitasker.h"
 
 struct run_context {
-  explicit run_context(host machine_host) : machine(machine_host) {}
+  explicit run_context(host machine_host) : machine(machine_host), log(machine_host) {}
   host machine;
   run_options options;
   board_settings board;
   std::string system_path;   // RA with its backslash
-  std::string working_path;  // the file about to be opened
+  std::string working_path;  // the bulletin about to be written
   int screen_height = 25;
   multitasker_state multitasker;
   log_stream log;
   file_scan_state scan;
   rank_table table;
-  bulletin_colors colors;
-  // HEADER= and FOOTER= art of each encoding, by bulletin_kind; empty without the switch.
-  std::array<std::string, 3> header_art, footer_art;
+  // TITLE=, NOTICE= and the art of HEADER= and FOOTER=, for every list the run writes.
+  list_dressing dressing;
 };

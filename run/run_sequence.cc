@@ -1,11 +1,13 @@
 #include "run/run_sequence.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
 #include "bulletin/bulletin_files.h"
-#include "bulletin/list_art.h"
+#include "bulletin/bulletin_layout.h"
+#include "bulletin/list_dressing.h"
 #include "common/calendar.h"
 #include "common/console_lines.h"
 #include "common/text_format.h"
@@ -39,7 +41,7 @@ void show_suppressed(run_context& run, const char* kind, const char* log_text) {
   show(console, light_grey, "The ");
   show(console, yellow, kind);
   show(console, light_grey, "file will not be created.\r\n");
-  log_info(run, log_text);
+  log_info(run.log, log_text);
 }
 
 // One settings line: the label, the value in light cyan, and the rest of the sentence.
@@ -54,7 +56,7 @@ void show_setting(run_context& run, std::string_view label, std::string_view val
     show(console, light_cyan, value);
     show(console, light_grey, std::string(rest) + "\r\n");
   }
-  log_info(run, std::string(label) + std::string(value) + std::string(rest));
+  log_info(run.log, std::string(label) + std::string(value) + std::string(rest));
 }
 
 void show_days_setting(run_context& run, std::string_view taken, std::uint16_t days) {
@@ -84,37 +86,40 @@ void show_list_settings(run_context& run) {
   if (options.footer_art) show_setting(run, "Art below the lists: ", cp437_shown_from_utf8(options.footer_art->name));
 }
 
-// The art of HEADER= and FOOTER= for each list that is written; a file that cannot be used ends
-// the run before any list is.
-void read_art(run_context& run) {
+// TITLE=, NOTICE= and the art of HEADER= and FOOTER= for each encoding that is written; an art
+// file that cannot be used ends the run before any list is written.
+void read_list_dressing(run_context& run) {
   struct encoding { bulletin_kind kind; bool written; std::string_view extension; };
   const encoding encodings[] = {{bulletin_kind::ascii, !run.options.no_ascii, ".ASC"},
                                 {bulletin_kind::ansi, !run.options.no_ansi, ".ANS"},
                                 {bulletin_kind::avatar, !run.options.no_avatar, ".AVT"}};
+  list_dressing& dressing = run.dressing;
+  dressing.title = run.options.list_title;
+  dressing.notice = run.options.list_notice;
   const auto read = [&](const std::optional<art_switch>& art, std::array<std::string, 3>& bytes) {
     if (!art) return;
     for (const encoding& e : encodings) {
       if (!e.written) continue;
       list_art found = read_list_art(run.machine.files, art->name, run.options.out_path, e.extension);
-      if (found.fault) refuse_switch(run, art->argument, *found.fault);
+      if (found.fault) refuse_switch(art->argument, *found.fault);
       bytes[static_cast<int>(e.kind)] = std::move(found.bytes);
     }
   };
-  read(run.options.header_art, run.header_art);
-  read(run.options.footer_art, run.footer_art);
+  read(run.options.header_art, dressing.header_art);
+  read(run.options.footer_art, dressing.footer_art);
 }
 
 void show_switch_summary(run_context& run) {
   host_console& console = run.machine.console;
   if (run.options.log_enabled) {
-    log_info(run, "Path to headers: " + run.board.header_path);
-    log_info(run, "Path to descriptions: " + run.board.description_path);
-    log_info(run, "Output path: " + run.options.out_path);
+    log_info(run.log, "Path to headers: " + run.board.header_path);
+    log_info(run.log, "Path to descriptions: " + run.board.description_path);
+    log_info(run.log, "Output path: " + run.options.out_path);
     show_bullet(console);
     show(console, light_grey, "Maximum downloads: ");
     show(console, light_cyan, format_text("%d\r\n", run.options.max_downloads));
     console.set_color(light_grey);
-    log_info(run, format_text("Maximum downloads: %d", run.options.max_downloads));
+    log_info(run.log, format_text("Maximum downloads: %d", run.options.max_downloads));
   }
   if (run.options.no_ascii) show_suppressed(run, "ASCII ", "The ASCII file will not be created.");
   if (run.options.no_ansi) show_suppressed(run, "ANSI ", "The ANSI file will not be created.");
@@ -123,10 +128,10 @@ void show_switch_summary(run_context& run) {
   console.set_color(light_grey);
   if (run.options.full_descriptions) {
     console.write("Using full descriptions.\r\n");
-    log_info(run, "Using full descriptions.");
+    log_info(run.log, "Using full descriptions.");
   } else {
     console.write("Using one-line descriptions.\r\n");
-    log_info(run, "Using one-line descriptions.");
+    log_info(run.log, "Using one-line descriptions.");
   }
   show_list_settings(run);
 }
@@ -137,7 +142,7 @@ void sort_with_progress(run_context& run) {
   show(console, cyan, "Sorting ");
   show(console, white, format_text("%d ", run.table.count));
   show(console, cyan, "files ...");
-  log_info(run, format_text("Sorting %d files ...", run.table.count));
+  log_info(run.log, format_text("Sorting %d files ...", run.table.count));
   sort_rank_table(run.table);
   console.write(std::string(done_mark) + "\r\n\n");
 }
@@ -146,8 +151,8 @@ void wrap_with_progress(run_context& run) {
   host_console& console = run.machine.console;
   show_bullet(console);
   show(console, cyan, "Word-wrapping descriptions ...");
-  log_info(run, "Word-wrapping descriptions ...");
-  wrap_descriptions(run);
+  log_info(run.log, "Word-wrapping descriptions ...");
+  wrap_descriptions(run.table, run.options.full_descriptions);
   console.write(std::string(done_mark) + "\r\n\n");
 }
 
@@ -167,9 +172,10 @@ void create_bulletin(run_context& run, const bulletin_step& step) {
   show(console, white, run.options.out_path + step.file_name);
   show(console, cyan, " ...");
   run.working_path = run.options.out_path + step.file_name;
-  log_info(run, format_text("Creating %s file: %s ...", step.log_label, run.working_path.c_str()));
-  if (step.kind != bulletin_kind::ascii) select_bulletin_colors(run);
-  publish_bulletin(run, step.kind);
+  log_info(run.log, format_text("Creating %s file: %s ...", step.log_label, run.working_path.c_str()));
+  bulletin_list list = ranked_bulletin_list(run, run.machine.clock.now());
+  dress_list(list, run.dressing);
+  publish_bulletin(run.machine.files, list, step.kind, run.working_path);
   console.write(std::string(done_mark) + "\r\n");
 }
 
@@ -191,7 +197,27 @@ void show_banner(run_context& run) {
   console.set_color(light_grey);
 }
 
-void run_sequence(run_context& run, const std::vector<std::string>& arguments) {
+bulletin_list ranked_bulletin_list(const run_context& run, const date_time& today) {
+  bulletin_list list;
+  list.title = title_text(run.options.max_downloads, run.board.board_name);
+  list.date_line = date_line(today);
+  const rank_table& table = run.table;
+  for (int i = 0; i < std::min(table.count, rank_capacity); ++i) {
+    const header_record& header = table.headers[static_cast<std::size_t>(i)];
+    list.rows.push_back({std::string(header_file_name(header)), header_downloads(header),
+                         std::string(entry_description(table, i))});
+  }
+  list.full_descriptions = run.options.full_descriptions;
+  list.display_control = display_control_byte(run.options.no_more);
+  list.enter_prompt = run.options.enter_prompt;
+  list.prompt_text = run.board.language_prompt;
+  list.colors = select_bulletin_colors(run.options.color_template, run.board.prompt_color);
+  return list;
+}
+
+namespace {
+
+void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   host_console& console = run.machine.console;
 
   // Start: the screen, the banner and the host.
@@ -213,28 +239,33 @@ void run_sequence(run_context& run, const std::vector<std::string>& arguments) {
   run.options.language_file = run.system_path + "ENGLISH.RAL";
   parse_switches(run, arguments);
 
-  if (run.options.log_enabled) log_open(run, run.system_path + "HITBO.LOG");
+  if (run.options.log_enabled) {
+    if (run.options.trim_requested) run.log.trim_days = run.options.trim_days;
+    log_open(run.log, run.system_path + "HITBO.LOG");
+  }
 
   // The board's settings and the directories they lead to.
-  read_configuration(run);
-  if (run.options.enter_prompt) read_language_prompt(run);
-  build_data_paths(run);
-  open_files_ra(run);
+  read_configuration(run.machine, run.system_path, run.board, run.options.out_given ? nullptr : &run.options.out_path);
+  if (run.options.enter_prompt) read_language_prompt(run.machine, run.options.language_file, run.board);
+  build_data_paths(run.board, run.options.out_path);
+  open_files_ra(run.machine.files, run.system_path, run.scan);
   // RemoteAccess keeps its minor version hex-coded: 0x0250 is 2.50.
-  log_info(run, format_text("RemoteAccess version %d.%02X detected.", run.board.config_version >> 8,
+  log_info(run.log, format_text("RemoteAccess version %d.%02X detected.", run.board.config_version >> 8,
                             run.board.config_version & 0xFFu));
-  check_config_version(run);
+  check_config_version(run.board);
   show_switch_summary(run);
-  check_directories(run);
-  read_art(run);
+  scan_settings scan = scan_settings_of(run.board, run.options.list_security, run.options.full_descriptions);
+  check_directories(run.machine.files, scan, run.options.out_path);
+  read_list_dressing(run);
   // The day the lists show, from which NEW= and ACTIVE= count back.
   const date_time now = run.machine.clock.now();
-  run.options.selection.today = date_to_day_number(static_cast<std::uint16_t>(now.year),
-                                                   static_cast<std::uint16_t>(now.month),
-                                                   static_cast<std::uint16_t>(now.day));
+  scan.selection = run.options.selection;
+  scan.selection.today = date_to_day_number(static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
+                                            static_cast<std::uint16_t>(now.day));
 
   // The ranking.
-  scan_file_areas(run);
+  rank_table_sink ranked(run.table, run.options.max_downloads);
+  scan_file_areas(run.machine, scan, run.scan, run.log, ranked);
   sort_with_progress(run);
   wrap_with_progress(run);
 
@@ -243,7 +274,17 @@ void run_sequence(run_context& run, const std::vector<std::string>& arguments) {
   if (!run.options.no_ansi) create_bulletin(run, {bulletin_kind::ansi, "ANSI ", "HITBO.ANS", "ANSI"});
   if (!run.options.no_avatar) create_bulletin(run, {bulletin_kind::avatar, "AVATAR ", "HITBO.AVT", "AVATAR"});
 
-  if (run.options.log_enabled) log_close(run);
+  if (run.options.log_enabled) log_close(run.log);
+}
+
+}  // namespace
+
+void run_sequence(run_context& run, const std::vector<std::string>& arguments) {
+  try {
+    run_steps(run, arguments);
+  } catch (const step_failure& failure) {
+    fatal_exit(run, failure);
+  }
 }
 
 int run_program(host machine, const std::vector<std::string>& arguments) {

@@ -17,16 +17,16 @@ bool starts_folded(std::string_view argument, std::string_view prefix) {
 }
 
 // Ends the run with code 17 when the value of `argument` could not be used.
-void refuse_on(run_context& run, std::string_view argument, const value_fault& fault) {
-  if (fault) refuse_switch(run, argument, *fault);
+void refuse_on(std::string_view argument, const value_fault& fault) {
+  if (fault) refuse_switch(argument, *fault);
 }
 
 // EXCLUDE=@<file>: the patterns of a file of the sysop's, from the current directory unless the
 // path says otherwise, as every path on the command line.
 void add_pattern_file(run_context& run, std::string_view argument, std::string_view path) {
   const text_file_reading list = read_text_file(run.machine.files, path, std::string::npos);
-  if (list.result == text_file_reading::outcome::missing) refuse_switch(run, argument, "the file cannot be opened");
-  if (list.result != text_file_reading::outcome::read) refuse_switch(run, argument, "the file cannot be read");
+  if (list.result == text_file_reading::outcome::missing) refuse_switch(argument, "the file cannot be opened");
+  if (list.result != text_file_reading::outcome::read) refuse_switch(argument, "the file cannot be read");
   add_pattern_lines(run.options.selection.excluded_names, list.bytes);
 }
 
@@ -66,35 +66,35 @@ bool apply_switch(run_context& run, std::string_view argument) {
     options.trim_requested = true;
     options.trim_days = low_16_bits(number_of(value_after("trim=")));
   } else if (starts_folded(argument, "skip=")) {
-    refuse_on(run, argument, add_area_list(options.selection.skipped_areas, value_after("skip=")));
+    refuse_on(argument, add_area_list(options.selection.skipped_areas, value_after("skip=")));
     options.skip_values.push_back(cp437_shown_from_utf8(value_after("skip=")));
   } else if (starts_folded(argument, "exclude=")) {
     const std::string_view value = value_after("exclude=");
     if (value.starts_with("@")) {
       add_pattern_file(run, argument, value.substr(1));
     } else {
-      refuse_on(run, argument, add_pattern_list(options.selection.excluded_names, value));
+      refuse_on(argument, add_pattern_list(options.selection.excluded_names, value));
     }
     options.exclude_values.push_back(cp437_shown_from_utf8(value));
   } else if (starts_folded(argument, "new=")) {
     std::uint16_t days = 0;
-    refuse_on(run, argument, read_days(value_after("new="), days));
+    refuse_on(argument, read_days(value_after("new="), days));
     options.selection.uploaded_within = days;
   } else if (starts_folded(argument, "active=")) {
     std::uint16_t days = 0;
-    refuse_on(run, argument, read_days(value_after("active="), days));
+    refuse_on(argument, read_days(value_after("active="), days));
     options.selection.downloaded_within = days;
   } else if (starts_folded(argument, "title=")) {
     std::string text;
-    refuse_on(run, argument, read_list_text(value_after("title="), text));
+    refuse_on(argument, read_list_text(value_after("title="), text));
     options.list_title = text;
   } else if (starts_folded(argument, "notice=")) {
     std::string text;
-    refuse_on(run, argument, read_list_text(value_after("notice="), text));
+    refuse_on(argument, read_list_text(value_after("notice="), text));
     options.list_notice = text;
   } else if (starts_folded(argument, "header=") || starts_folded(argument, "footer=")) {
     const std::string_view name = value_after("header=");
-    if (name.empty()) refuse_switch(run, argument, "no file named");
+    if (name.empty()) refuse_switch(argument, "no file named");
     (starts_folded(argument, "header=") ? options.header_art : options.footer_art) =
         art_switch{std::string(argument), std::string(name)};
   } else {
@@ -127,7 +127,6 @@ void parse_switches(run_context& run, const std::vector<std::string>& arguments)
   }
 }
 
-void refuse_switch(run_context& run, std::string_view argument, std::string_view reason) {
-  fatal_exit(run, exit_code::bad_switch_value,
-             cp437_shown_from_utf8(argument) + " cannot be used: " + std::string(reason));
+void refuse_switch(std::string_view argument, std::string_view reason) {
+  fail_step(exit_code::bad_switch_value, cp437_shown_from_utf8(argument) + " cannot be used: " + std::string(reason));
 }

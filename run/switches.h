@@ -12,9 +12,9 @@ struct run_context;
 // without looking at those after it. Reads the pattern files EXCLUDE=@ names.
 void parse_switches(run_context& run, const std::vector<std::string>& arguments);
 
-// Ends the run with code 17: "The switch <argument> cannot be used: <reason>.", the argument as
+// Fails the step with code 17: "The switch <argument> cannot be used: <reason>.", the argument as
 // given with '?' for what the console cannot show.
-[[noreturn]] void refuse_switch(run_context& run, std::string_view argument, std::string_view reason);
+[[noreturn]] void refuse_switch(std::string_view argument, std::string_view reason);
 
 // The number at the start of a value: white space, an optional sign, decimal digits, gathered in
 // 32 bits (0 without digits).

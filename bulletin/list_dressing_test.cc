@@ -1,4 +1,4 @@
-#include "bulletin/list_art.h"
+#include "bulletin/list_dressing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bulletin/list_art.h"
+#include "bulletin/list_dressing.h"
 
 #include <memory>
 
@@ -34,4 +34,14 @@ list_art read_list_art(host_files& files, std::string_view name, std::string_vie
       break;
   }
   return {{}, path + " is over 64 KiB"};
+}
+
+void dress_list(bulletin_list& list, const list_dressing& dressing) {
+  if (dressing.title) list.title = *dressing.title;
+  if (dressing.notice) {
+    list.notice = *dressing.notice;
+    list.notice_centred = true;
+  }
+  list.header_art = dressing.header_art;
+  list.footer_art = dressing.footer_art;
 }

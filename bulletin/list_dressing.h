@@ -1,11 +1,14 @@
 #pragma once
-// The board's own art above and below a list (HEADER=, FOOTER=): one file per encoding, NAME.ASC,
-// NAME.ANS and NAME.AVT, the .ASC one standing in where a list's own is missing.
+// What the sysop puts on every list of a run: a title and a notice of their own (TITLE=, NOTICE=)
+// and the board's art above and below the box (HEADER=, FOOTER=). The art is one file per
+// encoding, NAME.ASC, NAME.ANS and NAME.AVT, the .ASC one standing in where a list's own is missing.
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "bulletin/bulletin_list.h"
 #include "common/text_file.h"
 #include "platform/host.h"
 
@@ -25,3 +28,13 @@ struct list_art {
 };
 list_art read_list_art(host_files& files, std::string_view name, std::string_view out_path,
                        std::string_view extension);
+
+struct list_dressing {
+  std::optional<std::string> title;   // code page 437, at most 60 characters
+  std::optional<std::string> notice;
+  std::array<std::string, 3> header_art, footer_art;  // by bulletin_kind; empty without the switch
+};
+
+// Puts the dressing on a list built with its own title and the fixed notice. Every list a run
+// writes goes through here, so that each takes the same title, notice and art.
+void dress_list(bulletin_list& list, const list_dressing& dressing);
