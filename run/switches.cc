@@ -16,7 +16,7 @@ bool starts_folded(std::string_view argument, std::string_view prefix) {
   return argument.size() >= prefix.size() && equal_folded(argument.substr(0, prefix.size()), prefix);
 }
 
-// Ends the run with code 17 when the value of `argument` could not be used.
+// Fails the step with code 17 when the value of `argument` could not be used.
 void refuse_on(std::string_view argument, const value_fault& fault) {
   if (fault) refuse_switch(argument, *fault);
 }
@@ -30,7 +30,14 @@ void add_pattern_file(run_context& run, std::string_view argument, std::string_v
   add_pattern_lines(run.options.selection.excluded_names, list.bytes);
 }
 
-// Applies one argument; false when it matches no switch. A value that cannot be used ends the run.
+// HEADER= or FOOTER=: the art is read once the output directory is known.
+art_switch art_switch_of(std::string_view argument, std::string_view name) {
+  if (name.empty()) refuse_switch(argument, "no file named");
+  return {std::string(argument), std::string(name)};
+}
+
+// Applies one argument; false when it matches no switch. A value that cannot be used fails the
+// step with code 17.
 bool apply_switch(run_context& run, std::string_view argument) {
   run_options& options = run.options;
   const auto value_after = [&](std::string_view prefix) { return argument.substr(prefix.size()); };
@@ -92,11 +99,10 @@ bool apply_switch(run_context& run, std::string_view argument) {
     std::string text;
     refuse_on(argument, read_list_text(value_after("notice="), text));
     options.list_notice = text;
-  } else if (starts_folded(argument, "header=") || starts_folded(argument, "footer=")) {
-    const std::string_view name = value_after("header=");
-    if (name.empty()) refuse_switch(argument, "no file named");
-    (starts_folded(argument, "header=") ? options.header_art : options.footer_art) =
-        art_switch{std::string(argument), std::string(name)};
+  } else if (starts_folded(argument, "header=")) {
+    options.header_art = art_switch_of(argument, value_after("header="));
+  } else if (starts_folded(argument, "footer=")) {
+    options.footer_art = art_switch_of(argument, value_after("footer="));
   } else {
     return false;
   }
