@@ -24,22 +24,20 @@ std::string cell_rule(char left, char line, char joint, char right) {
 std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
   const bulletin_colors& c = list.colors;
   const std::string border = sequence(c.border_color);
-  std::string rows = "\xb3" + sequence(c.number_color) + format_text(" %2d ", rank) + border + "\xb3" +
-                     sequence(c.name_color) + format_text(" %-12s ", entry.file_name.c_str()) + border + "\xb3" +
-                     sequence(c.count_color) + format_text(" %4u ", entry.downloads) + border + "\xb3" +
-                     sequence(c.description_color) + " ";
-  if (one_row_form(list, entry.description)) {
-    // Written unchanged: a line break in it reaches the file as its bare byte.
-    rows += entry.description + spaces(description_fill(entry.description));
-  } else {
-    const std::vector<std::string> lines = description_lines(entry.description);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0)
-        rows += " " + border + "\xb3\r\n\xb3    \xb3              \xb3      \xb3" + sequence(c.description_color) + " ";
-      rows += lines[i] + spaces(description_fill(lines[i]));
+  const description_cells cells = description_cells_of(list, entry.description);
+  std::string rows;
+  for (std::size_t i = 0; i < cells.texts.size(); ++i) {
+    if (i == 0) {
+      rows += "\xb3" + sequence(c.number_color) + rank_cell(rank) + border + "\xb3" + sequence(c.name_color) +
+              name_cell(entry.file_name) + border + "\xb3" + sequence(c.count_color) + count_cell(entry.downloads) +
+              border + "\xb3";
+    } else {
+      rows += "\xb3    \xb3              \xb3      \xb3";
     }
+    rows += sequence(c.description_color) + " " + cells.texts[i] + spaces(description_fill(cells.texts[i])) + " " +
+            border + "\xb3\r\n";
   }
-  return rows + " " + border + "\xb3\r\n";
+  return rows;
 }
 
 }  // namespace
@@ -48,7 +46,7 @@ std::string write_ansi_bulletin(const bulletin_list& list) {
   const bulletin_colors& c = list.colors;
   const std::string border = sequence(c.border_color);
   const ansi_color border_ansi = ansi_from_attribute(c.border_color);
-  const std::string& title = list.title;
+  const std::string title = without_end_of_file(list.title);
   const std::string& date = list.date_line;
   std::string file;
   file += list.display_control;
@@ -59,7 +57,8 @@ std::string write_ansi_bulletin(const bulletin_list& list) {
   file += "\xb3" + sequence(c.title_color) + center_text(title) + spaces(center_fill(title));
   file += border + "\xb3\r\n\xb3" + sequence(c.created_color);
   file += center_text(date) + spaces(center_fill(date)) + border + "\xb3\r\n";
-  file += "\xb3" + sequence(c.notice_color) + notice_row(list.notice, list.notice_centred) + border + "\xb3\r\n";
+  file += "\xb3" + sequence(c.notice_color) + notice_row(without_end_of_file(list.notice), list.notice_centred) + border +
+          "\xb3\r\n";
   file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5');
   const std::string heading = sequence(c.heading_color);
   file += "\xb3" + heading + "  # " + border + "\xb3" + heading + " File Name    " + border + "\xb3" + heading +
@@ -69,7 +68,7 @@ std::string write_ansi_bulletin(const bulletin_list& list) {
   file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9');
   file += list.footer_of(bulletin_kind::ansi);
   if (list.enter_prompt)
-    file += "\r\n" + sequence(c.prompt_ansi_color) + list.prompt_text + "\x1b[0m\x01";
+    file += "\r\n" + sequence(c.prompt_ansi_color) + without_end_of_file(list.prompt_text) + "\x1b[0m\x01";
   else
     file += "\x1b[0m";
   return file;

@@ -66,7 +66,7 @@ TEST(AnsiBulletin, WholeFileInEachTemplate) {
         .entry("LONG.ARJ", 40000, "First line of a long description, wrapped here\nand a second line.");
     EXPECT_EQ(ansi_head(t) +                                                                             //
                   first_cells(t, "  1 ", " TOOLS.ZIP    ", "  123 ") + "Packs files." + spaces(36) + row_end(t) +
-                  first_cells(t, "  2 ", " LONG.ARJ     ", " 40000 ") +
+                  first_cells(t, "  2 ", " LONG.ARJ     ", "40000 ") +
                   "First line of a long description, wrapped here" + spaces(2) + next_line(t) +
                   "and a second line." + spaces(30) + row_end(t) +  //
                   bottom + "\r\n" + sgr("1;31") + "Press (Enter) to continue..." + sgr("0") + "\x01",
@@ -110,10 +110,10 @@ TEST(AnsiBulletin, EntryRows) {
   const row rows[] = {
       {"empty", "", first + spaces(48) + row_end(t)},
       {"exactly 48", d48, first + d48 + row_end(t)},
-      {"49 unwrapped", d49, first + d49 + row_end(t)},
-      // The one-row form writes a line break as its bare byte.
-      {"short with LF", "Packs files.\nFast.", first + "Packs files.\nFast." + spaces(30) + row_end(t)},
-      {"short with CR", "Old\rNew", first + "Old\rNew" + spaces(41) + row_end(t)},
+      {"49 unwrapped", d49, first + std::string(48, 'n') + next_line(t) + "n" + spaces(47) + row_end(t)},
+      // A line break always takes the multi-row form.
+      {"short with LF", "Packs files.\nFast.", first + "Packs files." + spaces(36) + next_line(t) + "Fast." + spaces(43) + row_end(t)},
+      {"short with CR", "Old\rNew", first + "Old" + spaces(45) + next_line(t) + "New" + spaces(45) + row_end(t)},
       {"lines of 47, 48 and none", d47 + "\n" + d48 + "\n",
        first + d47 + " " + next_line(t) + d48 + next_line(t) + spaces(48) + row_end(t)},
       {"CR LF", "Line one with trailing blanks  \t\r\nLine two of the description",

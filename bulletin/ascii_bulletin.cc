@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "common/text_format.h"
 #include "platform/text_mode.h"
 
 namespace {
@@ -13,22 +12,19 @@ namespace {
 constexpr std::string_view empty_cells = "|    |              |      | ";
 
 std::string centered_row(std::string_view text) {
-  return "|" + center_text(text) + std::string(static_cast<std::size_t>(center_fill(text)), ' ') + "|\n";
+  return "|" + center_text(without_end_of_file(text)) + std::string(static_cast<std::size_t>(center_fill(text)), ' ') +
+         "|\n";
 }
 
 std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
-  if (one_row_form(list, entry.description)) {
-    return format_text("| %2d | %-12s | %4u | %-48s |\n", rank, entry.file_name.c_str(), entry.downloads,
-                       entry.description.c_str());
+  const description_cells cells = description_cells_of(list, entry.description);
+  std::string rows;
+  for (std::size_t i = 0; i < cells.texts.size(); ++i) {
+    rows += i == 0 ? "|" + rank_cell(rank) + "|" + name_cell(entry.file_name) + "|" + count_cell(entry.downloads) + "| "
+                   : std::string(empty_cells);
+    rows += cells.texts[i] + std::string(static_cast<std::size_t>(description_fill(cells.texts[i])), ' ') + " |\n";
   }
-  std::string rows = format_text("| %2d | %-12s | %4u | ", rank, entry.file_name.c_str(), entry.downloads);
-  const std::vector<std::string> lines = description_lines(entry.description);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) rows += " |\n" + std::string(empty_cells);
-    rows += lines[i];
-    rows += std::string(static_cast<std::size_t>(description_fill(lines[i])), ' ');
-  }
-  return rows + " |\n";
+  return rows;
 }
 
 }  // namespace
@@ -43,7 +39,7 @@ std::string write_ascii_bulletin(const bulletin_list& list) {
   text += "+" + std::string(77, '-') + "+\n";
   text += centered_row(list.title);
   text += centered_row(list.date_line);
-  text += "|" + notice_row(list.notice, list.notice_centred) + "|\n";
+  text += "|" + notice_row(without_end_of_file(list.notice), list.notice_centred) + "|\n";
   text += "|" + std::string(77, '=') + "|\n";
   text += "|  # | File Name    | #DL  | Description" + std::string(38, ' ') + "|\n";
   text += "|----|--------------|------|" + std::string(50, '-') + "|\n";
@@ -51,6 +47,6 @@ std::string write_ascii_bulletin(const bulletin_list& list) {
   text += "+" + std::string(77, '-') + "+\n";
   file += to_text_mode(text);
   file += list.footer_of(bulletin_kind::ascii);
-  if (list.enter_prompt) file += to_text_mode("\n" + list.prompt_text + "\x01");
+  if (list.enter_prompt) file += to_text_mode("\n" + without_end_of_file(list.prompt_text) + "\x01");
   return file;
 }

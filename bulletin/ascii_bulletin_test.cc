@@ -64,11 +64,12 @@ TEST(AsciiBulletin, EntryRows) {
       {"empty", "", true, prefix + spaces(48) + " |\r\n"},
       {"short", "Packs files.", true, prefix + "Packs files." + spaces(36) + " |\r\n"},
       {"exactly 48", d48, true, prefix + d48 + " |\r\n"},
-      // Left unwrapped: the multi-row form of a single line, 80 columns wide.
-      {"49 unwrapped", d49, true, prefix + d49 + " |\r\n"},
-      // Up to 48 characters the breaks stay in the one row: the LF is stored CR LF, the CR alone.
-      {"short with LF", "Packs files.\nFast.", true, prefix + "Packs files.\r\nFast." + spaces(30) + " |\r\n"},
-      {"short with CR", "Old\rNew", true, prefix + "Old\rNew" + spaces(41) + " |\r\n"},
+      // Left unwrapped: the multi-row form of a single line, its 49th character in a row of its own.
+      {"49 unwrapped", d49, true, prefix + std::string(48, 'n') + " |\r\n" + more + "n" + spaces(47) + " |\r\n"},
+      // A line break always takes the multi-row form, however short the description.
+      {"short with LF", "Packs files.\nFast.", true,
+       prefix + "Packs files." + spaces(36) + " |\r\n" + more + "Fast." + spaces(43) + " |\r\n"},
+      {"short with CR", "Old\rNew", true, prefix + "Old" + spaces(45) + " |\r\n" + more + "New" + spaces(45) + " |\r\n"},
       {"two lines", "First line of a long description, wrapped here\nand a second line.", true,
        prefix + "First line of a long description, wrapped here" + spaces(2) + " |\r\n" +  //
            more + "and a second line." + spaces(30) + " |\r\n"},
@@ -82,7 +83,8 @@ TEST(AsciiBulletin, EntryRows) {
            more + spaces(48) + " |\r\n" +                                //
            more + "Line two of the description" + spaces(21) + " |\r\n" +  //
            more + "Ends in a box line \xb3" + spaces(28) + " |\r\n"},
-      {"over-long line", d49 + "\nshort", true, prefix + d49 + " |\r\n" + more + "short" + spaces(43) + " |\r\n"},
+      {"over-long line", d49 + "\nshort", true,
+       prefix + std::string(48, 'n') + " |\r\n" + more + "n" + spaces(47) + " |\r\n" + more + "short" + spaces(43) + " |\r\n"},
       {"one-line mode", d60, false, prefix + d60 + " |\r\n"},
   };
   for (const row& r : rows) {
@@ -94,16 +96,16 @@ TEST(AsciiBulletin, EntryRows) {
   }
 }
 
-TEST(AsciiBulletin, RanksInTableOrderAndUnsignedCounts) {
+TEST(AsciiBulletin, RanksInTableOrderAndUnsignedCountsInSixColumns) {
   bulletin_fixture f;
   f.entry("BIG.ZIP", 40000, "Downloaded past the signed range.")
       .entry("FIVE.ARJ", 65535, "Most a header can count.")
       .entry("LONGNAME.LZH", 9999, "")
       .entry("ONE", 1, "No extension.");
   EXPECT_EQ(ascii_head() +                                                                       //
-                "|  1 | BIG.ZIP      | 40000 | Downloaded past the signed range." + spaces(15) + " |\r\n" +
-                "|  2 | FIVE.ARJ     | 65535 | Most a header can count." + spaces(24) + " |\r\n" +  //
-                "|  3 | LONGNAME.LZH | 9999 | " + spaces(48) + " |\r\n" +                        //
+                "|  1 | BIG.ZIP      |40000 | Downloaded past the signed range." + spaces(15) + " |\r\n" +
+                "|  2 | FIVE.ARJ     |65535 | Most a header can count." + spaces(24) + " |\r\n" +  //
+                "|  3 | LONGNAME.LZH | 9999 | " + spaces(48) + " |\r\n" +                       //
                 "|  4 | ONE          |    1 | No extension." + spaces(35) + " |\r\n" +            //
                 bottom + prompt_end,
             write_ascii_bulletin(f.list));
@@ -125,7 +127,8 @@ TEST(AsciiBulletin, PrintsAHandBuiltListThatIsNoRankedTable) {
                 "|  # | File Name    | #DL  | Description" + spaces(38) + "|\r\n" +             //
                 "|----|--------------|------|" + std::string(50, '-') + "|\r\n" +               //
                 "|  1 | SYSOP        |  812 | Uploads of the year." + spaces(28) + " |\r\n" +     //
-                "|  2 | J.DOE        |    7 | Second line\r\nfollows." + spaces(28) + " |\r\n" + //
+                "|  2 | J.DOE        |    7 | Second line" + spaces(37) + " |\r\n" +              //
+                "|    |              |      | follows." + spaces(40) + " |\r\n" +                 //
                 bottom,
             write_ascii_bulletin(list));
 }

@@ -6,13 +6,17 @@
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
-#include "common/text_format.h"
 
 namespace {
 
-// Attribute and count go out as one byte each, a zero byte included.
-std::string attribute(int value) { return std::string("\x16\x01") + static_cast<char>(value); }
-std::string repeat(char c, int count) { return std::string("\x19") + c + static_cast<char>(count); }
+// Attribute and count go out as one byte each, a zero byte included, but never 0x1A: at that byte
+// the board stops showing the file. Only the board's prompt colour can be 0x1A; its foreground on
+// black is the nearest attribute. A repeat of 26 is a repeat of 25 and the character once.
+std::string attribute(int value) { return std::string("\x16\x01") + static_cast<char>(value == 0x1a ? 0x0a : value); }
+std::string repeat(char c, int count) {
+  if (count == 0x1a) return std::string("\x19") + c + static_cast<char>(0x19) + c;
+  return std::string("\x19") + c + static_cast<char>(count);
+}
 // A run of spaces as one repeat code; nothing for none.
 std::string space_run(int count) { return count > 0 ? repeat(' ', count) : std::string(); }
 
@@ -37,23 +41,22 @@ std::string one_row_fill(std::string_view description) {
 std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
   const bulletin_colors& c = list.colors;
   const std::string border = attribute(c.border_color);
-  std::string rows = "\xb3" + attribute(c.number_color) + format_text(" %2d ", rank) + border + "\xb3" +
-                     attribute(c.name_color) + format_text(" %-12s ", entry.file_name.c_str()) + border + "\xb3" +
-                     attribute(c.count_color) + format_text(" %4u ", entry.downloads) + border + "\xb3" +
-                     attribute(c.description_color) + " ";
-  if (one_row_form(list, entry.description)) {
-    // Written unchanged: a line break in it reaches the file as its bare byte.
-    rows += entry.description + one_row_fill(entry.description);
-  } else {
-    const std::vector<std::string> lines = description_lines(entry.description);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0)
-        rows += " " + border + "\xb3\r\n\xb3" + repeat(' ', 4) + "\xb3" + repeat(' ', 14) + "\xb3" + repeat(' ', 6) +
-                "\xb3" + attribute(c.description_color) + " ";
-      rows += lines[i] + space_run(description_fill(lines[i]));
+  const description_cells cells = description_cells_of(list, entry.description);
+  std::string rows;
+  for (std::size_t i = 0; i < cells.texts.size(); ++i) {
+    if (i == 0) {
+      rows += "\xb3" + attribute(c.number_color) + rank_cell(rank) + border + "\xb3" + attribute(c.name_color) +
+              name_cell(entry.file_name) + border + "\xb3" + attribute(c.count_color) + count_cell(entry.downloads) +
+              border + "\xb3";
+    } else {
+      rows += "\xb3" + repeat(' ', 4) + "\xb3" + repeat(' ', 14) + "\xb3" + repeat(' ', 6) + "\xb3";
     }
+    // Only the one-row form writes a short fill as plain spaces.
+    const std::string& text = cells.texts[i];
+    rows += attribute(c.description_color) + " " + text +
+            (cells.one_row ? one_row_fill(text) : space_run(description_fill(text))) + " " + border + "\xb3\r\n";
   }
-  return rows + " " + border + "\xb3\r\n";
+  return rows;
 }
 
 }  // namespace
@@ -66,9 +69,9 @@ std::string write_avatar_bulletin(const bulletin_list& list) {
   // Attribute 3, clear the screen, then the border.
   file += attribute(3) + "\x0c" + list.header_of(bulletin_kind::avatar);
   file += border + "\xda" + repeat('\xc4', 77) + "\xbf\r\n";
-  file += "\xb3" + attribute(c.title_color) + centered(list.title);
+  file += "\xb3" + attribute(c.title_color) + centered(without_end_of_file(list.title));
   file += border + "\xb3\r\n\xb3" + attribute(c.created_color) + centered(list.date_line);
-  file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(list.notice);
+  file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(without_end_of_file(list.notice));
   file += border + "\xb3\r\n";
   file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5');
   const std::string heading = attribute(c.heading_color);
@@ -79,6 +82,6 @@ std::string write_avatar_bulletin(const bulletin_list& list) {
   file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9');
   file += list.footer_of(bulletin_kind::avatar);
   if (list.enter_prompt)
-    file += "\r\n" + attribute(c.prompt_attribute) + list.prompt_text + attribute(7) + "\x01";
+    file += "\r\n" + attribute(c.prompt_attribute) + without_end_of_file(list.prompt_text) + attribute(7) + "\x01";
   return file;
 }

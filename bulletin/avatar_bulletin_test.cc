@@ -55,7 +55,7 @@ TEST(AvatarBulletin, WholeFileInEachTemplate) {
         .entry("LONG.ARJ", 40000, "First line of a long description, wrapped here\nand a second line.");
     EXPECT_EQ(avatar_head(t) +                                                                         //
                   first_cells(t, "  1 ", " TOOLS.ZIP    ", "  123 ") + "Packs files.\x19 \x24" + row_end(t) +
-                  first_cells(t, "  2 ", " LONG.ARJ     ", " 40000 ") +
+                  first_cells(t, "  2 ", " LONG.ARJ     ", "40000 ") +
                   "First line of a long description, wrapped here\x19 \x02" + next_line(t) +
                   "and a second line.\x19 \x1e" + row_end(t) +  //
                   bottom + "\r\n" + attr(12) + "Press (Enter) to continue..." + attr(7) + "\x01",
@@ -101,8 +101,9 @@ TEST(AvatarBulletin, EntryRowsAndTheirFills) {
       {"45", d45, first + d45 + "   " + row_end(t)},
       {"47", d47, first + d47 + " " + row_end(t)},
       {"48", d48, first + d48 + row_end(t)},
-      {"short with CR", "Old\rNew", first + "Old\rNew\x19 \x29" + row_end(t)},
-      {"49 unwrapped", d49, first + d49 + row_end(t)},
+      // A line break or a 49th character takes the multi-row form.
+      {"short with CR", "Old\rNew", first + "Old\x19 \x2d" + next_line(t) + "New\x19 \x2d" + row_end(t)},
+      {"49 unwrapped", d49, first + std::string(48, 'n') + next_line(t) + "n\x19 \x2f" + row_end(t)},
       // Several rows: every fill is a repeat code.
       {"lines of 47, 45, 48 and none", d47 + "\n" + d45 + "\r" + d48 + "\n",
        first + d47 + "\x19 \x01" + next_line(t) + d45 + "\x19 \x03" + next_line(t) + d48 + next_line(t) +

@@ -42,7 +42,8 @@ std::string date_line(const date_time& today) {
 }
 
 bool one_row_form(const bulletin_list& list, std::string_view description) {
-  return !list.full_descriptions || description.size() <= static_cast<std::size_t>(description_width);
+  return !list.full_descriptions || (description.size() <= static_cast<std::size_t>(description_width) &&
+                                     description.find_first_of("\r\n") == std::string_view::npos);
 }
 
 std::vector<std::string> description_lines(std::string_view description) {
@@ -60,6 +61,41 @@ std::vector<std::string> description_lines(std::string_view description) {
 int description_fill(std::string_view text) {
   return std::max(0, description_width - static_cast<int>(text.size()));
 }
+
+description_cells description_cells_of(const bulletin_list& list, std::string_view description) {
+  if (one_row_form(list, description)) return {true, {shown_text(description)}};
+  description_cells cells{false, {}};
+  const auto width = static_cast<std::size_t>(description_width);
+  for (const std::string& line : description_lines(description)) {
+    const std::string shown = shown_text(line);
+    std::size_t at = 0;
+    do {
+      cells.texts.push_back(shown.substr(at, width));
+      at += width;
+    } while (at < shown.size());
+  }
+  return cells;
+}
+
+std::string shown_text(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return shown;
+}
+
+std::string without_end_of_file(std::string_view text) {
+  std::string kept(text);
+  std::replace(kept.begin(), kept.end(), '\x1a', ' ');
+  return kept;
+}
+
+std::string rank_cell(int rank) { return format_text(" %2d ", rank); }
+std::string name_cell(std::string_view file_name) {
+  return format_text(" %-12s ", shown_text(file_name).c_str());
+}
+std::string count_cell(unsigned downloads) { return format_text("%5u ", downloads); }
 
 std::string notice_row(std::string_view notice, bool centred) {
   if (centred) return center_text(notice) + std::string(static_cast<std::size_t>(center_fill(notice)), ' ');

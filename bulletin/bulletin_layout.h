@@ -31,13 +31,38 @@ std::string title_text(int max_downloads, std::string_view board_name);
 std::string date_line(const date_time& today);
 
 // One row for the entry: without full descriptions, or for a description of at most 48 characters
-// (whatever line breaks it holds); otherwise one row per line.
+// without a line break; otherwise the multi-row form.
 bool one_row_form(const bulletin_list& list, std::string_view description);
 // The lines of a multi-row description: cut at every LF and every CR (each ends a line and is
 // dropped), each trimmed. A description ending in a line break has an empty last line.
 std::vector<std::string> description_lines(std::string_view description);
 // Spaces that pad a description text to 48 columns; none for a longer one.
 int description_fill(std::string_view text);
+
+// What the description cell holds in each of an entry's rows. In the one-row form, the
+// description as it stands; in the multi-row form, each trimmed line, a line of more than 48
+// characters going on in further rows 48 characters at a time. Every byte below 0x20 left in a
+// text is a blank. So each text is at most 48 columns (a one-row description without full
+// descriptions is at most 48 when the scan gives it), and nothing of a line is lost.
+struct description_cells {
+  bool one_row = true;
+  std::vector<std::string> texts;  // one per row, never empty
+};
+description_cells description_cells_of(const bulletin_list& list, std::string_view description);
+
+// Text from a caller's upload (a file name, a description line) as a row shows it: every byte
+// below 0x20 a blank. The board acts on control bytes in the files it shows (^X runs a program,
+// ^Z ends the file, ESC reaches the caller's terminal), and TAB or BS would break the box.
+std::string shown_text(std::string_view text);
+// The sysop's own text (the title with the board's name, the notice, the Enter prompt) as the
+// bulletins hold it: byte for byte, but a 0x1A, at which the board stops showing a file, as a blank.
+std::string without_end_of_file(std::string_view text);
+
+// The rank cell " %2d ", the file name cell " %-12s " (a control byte a blank) and the download
+// count cell "%5u ": 4, 14 and 6 columns for every rank, name and count from 0 to 65535.
+std::string rank_cell(int rank);
+std::string name_cell(std::string_view file_name);
+std::string count_cell(unsigned downloads);
 
 // The notice row's text in the ASCII and ANSI bulletins: 17 spaces, the notice, and spaces to the
 // interior's width (the fixed notice stands one column right of centre); centred as the title is

@@ -89,10 +89,11 @@ TEST(BulletinLayout, TitleNamesMaxDownloadsAndTheBoard) {
   EXPECT_EQ('\x05', display_control_byte(true));
 }
 
-TEST(BulletinLayout, OneRowUpToFortyEightCharactersOrWithoutFullDescriptions) {
+TEST(BulletinLayout, OneRowUpToFortyEightCharactersWithoutABreakOrWithoutFullDescriptions) {
   bulletin_list list;
   EXPECT_TRUE(one_row_form(list, std::string(48, 'x')));
-  EXPECT_TRUE(one_row_form(list, "short\nwith a break"));
+  EXPECT_FALSE(one_row_form(list, "short\nwith a break"));
+  EXPECT_FALSE(one_row_form(list, "short\rwith a break"));
   EXPECT_FALSE(one_row_form(list, std::string(49, 'x')));
   list.full_descriptions = false;
   EXPECT_TRUE(one_row_form(list, std::string(49, 'x')));

@@ -413,6 +413,9 @@ void fuzz_whole_run(std::string_view data) {
       {options.no_ascii, "HITBO.ASC"}, {options.no_ansi, "HITBO.ANS"}, {options.no_avatar, "HITBO.AVT"}};
   for (const auto& [suppressed, name] : bulletins)
     if (!suppressed) expect(fake.files.exists(options.out_path + name), "a complete run leaves every bulletin");
+  for (const auto& [suppressed, name] : bulletins)
+    if (!suppressed) expect(fake.files.contents(options.out_path + name).find('\x1a') == std::string::npos,
+                            "no bulletin holds 0x1A, where the board would stop showing it");
   if (options.log_enabled) expect(fake.files.contents(log_path).ends_with("\r\n\r\n"), "the run's block is closed");
 }
 

@@ -208,7 +208,14 @@ class bulletin_interpreter {
     return at;
   }
 
+  // The board reads a file as DOS text and stops at the first 0x1A, also where an AVATAR code
+  // would have taken it as its attribute or count: the code and all after it are not shown.
+  bool code_holds_end_of_file(std::size_t at) const {
+    return bytes_.substr(at, 3).find('\x1a') != std::string_view::npos;
+  }
+
   std::size_t avatar_attribute(std::size_t at) {
+    if (code_holds_end_of_file(at)) return bytes_.size();
     if (at + 1 >= bytes_.size()) return fail(at, "an AVATAR code cut off by the end of the file");
     const unsigned char command = static_cast<unsigned char>(bytes_[at + 1]);
     if (command != 0x01) {
@@ -220,6 +227,7 @@ class bulletin_interpreter {
   }
 
   std::size_t avatar_repeat(std::size_t at) {
+    if (code_holds_end_of_file(at)) return bytes_.size();
     if (at + 2 >= bytes_.size()) return fail(at, "an AVATAR repeat code cut off by the end of the file");
     const unsigned char character = static_cast<unsigned char>(bytes_[at + 1]);
     const int count = static_cast<unsigned char>(bytes_[at + 2]);

@@ -117,6 +117,10 @@ TEST(CallerScreen, BoardControlBytes) {
 
   // Ctrl-Z ends a DOS text; a bell is not drawn; other control bytes show their PC glyph.
   EXPECT_EQ("ab", row_text(interpret_bulletin("ab\x1a" "cd", bulletin_encoding::ansi).rows[0]));
+  // Also where an AVATAR code would have taken it as its count or attribute.
+  EXPECT_EQ("ab", row_text(interpret_bulletin("ab\x19-\x1a" "cd", bulletin_encoding::avatar).rows[0]));
+  EXPECT_EQ("ab", row_text(interpret_bulletin("ab\x16\x01\x1a" "cd", bulletin_encoding::avatar).rows[0]));
+  EXPECT_FALSE(interpret_bulletin("ab\x19-\x1a" "cd", bulletin_encoding::avatar).fault);
   EXPECT_EQ("a\x0e" "b", row_text(interpret_bulletin("a\x07\x0e" "b", bulletin_encoding::ascii).rows[0]));
 }
 
