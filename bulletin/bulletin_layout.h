@@ -1,6 +1,7 @@
 #pragma once
 // What the three bulletins share: a box 79 columns wide with a title, a date row, the notice, the
 // column headings and one or more rows per ranked file.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +9,13 @@
 
 #include "bulletin/bulletin_list.h"
 #include "platform/host.h"
+
+// The cells of a list of files: rank, file name, downloads and description.
+inline constexpr std::array<int, 4> file_cell_widths = {4, 14, 6, 50};
+// The widths of the list's cells: its own columns', or the files' four.
+std::vector<int> cell_widths(const bulletin_list& list);
+// The colour number of a cell in the list's colours.
+int cell_color_number(const bulletin_list& list, cell_color color);
 
 // Columns of the description cell's text, and of the box's interior.
 inline constexpr int description_width = 48;

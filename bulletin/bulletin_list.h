@@ -16,12 +16,24 @@ static_assert(notice_text.size() == 44);
 
 // The three encodings of a list, in the order a run writes them.
 enum class bulletin_kind { ascii, ansi, avatar };
+inline constexpr bulletin_kind all_bulletin_kinds[] = {bulletin_kind::ascii, bulletin_kind::ansi, bulletin_kind::avatar};
 
 // One listed file: its row number is its place in the list, from 1.
 struct bulletin_row {
   std::string file_name;
   unsigned downloads = 0;  // 0 to 65535, never shown negative
   std::string description;
+};
+
+// Which of the list's colours a cell is shown in.
+enum class cell_color { number, name, count, description };
+
+// One cell of a list of other things than files: its width in columns (blanks around the text
+// included), its heading, of exactly that width, and its colour.
+struct list_column {
+  int width = 0;
+  std::string heading;
+  cell_color color = cell_color::name;
 };
 
 struct bulletin_list {
@@ -32,6 +44,11 @@ struct bulletin_list {
   // right of centre.
   bool notice_centred = false;
   std::vector<bulletin_row> rows;  // in the order shown
+  // A list of other things than files has its own cells in place of the files' four: the widths,
+  // with one border before each cell and one after the last, fill the 79 columns; each row holds
+  // one text per cell, of exactly its width. Both are empty for a list of files.
+  std::vector<list_column> columns;
+  std::vector<std::vector<std::string>> cell_rows;
   // False (NOFULLDESC): every file on one row; true: a long description on one row per line.
   bool full_descriptions = true;
   // The first byte of each file: 0x04, or 0x05 (NOMORE) for the board to show it without pauses.

@@ -343,28 +343,24 @@ void fuzz_trim_log(std::string_view data) {
   if (flags & 2) fake.files.add_file(temp_path, stale);
 
   const std::optional<exit_code> stopped = stop_code([&] { log_open(run->log, log_path); });
-  // A stale copy goes once a trim begins; a run that cannot begin one leaves it as it found it.
-  expect(!fake.files.exists(temp_path) || (stopped && (flags & 2) && fake.files.contents(temp_path) == stale),
+  expect(!stopped, "a log that can be read is trimmed, and no log yet is nothing to trim");
+  // A stale copy goes once a trim begins; without a log none begins, and it stays as it was.
+  expect(!fake.files.exists(temp_path) || (!log_there && (flags & 2) && fake.files.contents(temp_path) == stale),
          "no temporary file is left behind");
-  if (stopped) {
-    expect(*stopped == exit_code::log_not_opened && !log_there, "only a missing log stops the trim");
-    expect(!fake.files.exists(log_path), "a failed trim creates no log");
-    return;
-  }
-  expect(log_there, "a missing log cannot be trimmed");
   log_close(run->log);
   const std::string new_log = fake.files.contents(log_path);
   const std::string header = log_header(fake.clock.time) + "\r\n";
   expect(new_log.ends_with(header + "\r\n"), "the run's block ends the log");
+  if (!log_there) expect(new_log == header + "\r\n", "a log made by the run holds its block alone");
   // The trim reads the log as text but keeps a Ctrl-Z as part of it.
   constexpr auto as_trimmed = text_reader::end_of_file_mark::kept;
   const std::string kept = read_as_text(new_log.substr(0, new_log.size() - header.size() - 2), as_trimmed);
   expect(kept.empty() || kept.starts_with("----------"), "what is kept begins with a header");
   expect(is_subsequence(kept, read_as_text(old_log, as_trimmed)), "a trim only drops what the log held");
-  const calendar_date cut_off = trim_cut_off(
-      {static_cast<std::uint16_t>(fake.clock.time.year), static_cast<std::uint16_t>(fake.clock.time.month),
-       static_cast<std::uint16_t>(fake.clock.time.day)},
-      trim_days);
+  const calendar_date today{static_cast<std::uint16_t>(fake.clock.time.year),
+                            static_cast<std::uint16_t>(fake.clock.time.month),
+                            static_cast<std::uint16_t>(fake.clock.time.day)};
+  const calendar_date cut_off = trim_cut_off(today, trim_days);
   for (std::size_t at = 0; (at = kept.find("\n----------", at)) != std::string::npos; ++at) {
     // The piece the trim judged: the line, cut at 126 characters.
     const std::size_t line_end = kept.find('\n', at + 1);
@@ -372,6 +368,14 @@ void fuzz_trim_log(std::string_view data) {
     const std::optional<calendar_date> date = header_date(std::string_view(kept).substr(at + 1, piece));
     expect(!date || *date >= cut_off, "no block dated before the cut-off stays");
   }
+  // The trimmed log reads back as what the trim kept: trimmed again the same day, it stays as it is.
+  if (!log_there) return;
+  fake_host again;
+  again.files.add_file(log_path, old_log);
+  trim_log(again, log_path, today, trim_days);
+  const std::string once = again.files.contents(log_path);
+  trim_log(again, log_path, today, trim_days);
+  expect(again.files.contents(log_path) == once, "a second trim changes nothing");
 }
 
 void fuzz_whole_run(std::string_view data) {

@@ -1,6 +1,7 @@
 #include "log/activity_log.h"
 
 #include <array>
+#include <vector>
 
 #include "common/console_lines.h"
 #include "common/exit_codes.h"
@@ -76,9 +77,18 @@ bool copy_kept_blocks(input_file& log, output_file& copy, const calendar_date& c
       // A header whose date cannot be read keeps its block: when in doubt, nothing is lost.
       keeping = !date || *date >= cut_off;
     }
-    if (keeping && !copy.write(to_text_mode(piece))) return false;
+    // Stored so that it reads back as the very text judged here: a CR that the reading kept
+    // must not turn the next trim's view of the line into something else, such as a header.
+    if (keeping && !copy.write(to_text_mode(piece, stored_cr::doubled))) return false;
   }
   return !reader.failed();
+}
+
+// True only when the directory can be listed and holds nothing of that name, a directory or a
+// link included.
+bool nothing_named(host_files& files, std::string_view path) {
+  const std::optional<std::vector<std::string>> names = files.find_files(path);
+  return names && names->empty();
 }
 
 }  // namespace
@@ -114,7 +124,13 @@ void trim_log(host machine, std::string_view log_path, const calendar_date& toda
   const calendar_date cut_off = trim_cut_off(today, trim_days);
 
   std::unique_ptr<input_file> log = files.open_read(log_path);
-  if (!log) fail_step(exit_code::log_not_opened);
+  if (!log) {
+    // No log yet (the first night) is nothing to trim: the run creates it as any run with LOG
+    // does. Anything else under its name that cannot be opened ends the run.
+    if (!nothing_named(files, log_path)) fail_step(exit_code::log_not_opened);
+    erase_line(console);
+    return;
+  }
   const std::string temp_path = std::string(split_directory(log_path).first) + std::string(trim_temp_name);
   temporary_file copy(files, temp_path);
   if (!copy.created()) fail_step(exit_code::log_not_opened);

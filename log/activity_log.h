@@ -51,6 +51,7 @@ std::optional<calendar_date> header_date(std::string_view piece);
 calendar_date trim_cut_off(const calendar_date& today, std::int16_t trim_days);
 // Cuts the log at `log_path` back to the blocks dated on or after the cut-off, through
 // "$HITBO$.TMP" beside it, which then takes the log's place in one step; the cut-off lies
-// `trim_days` before today. Fails the step with code 16, the log as it was, when the log cannot be
-// read or the copy cannot be written in full.
+// `trim_days` before today, and the copy reads back as exactly the text kept. No log yet is nothing
+// to trim. Fails the step with code 16, the log as it was, when a log that is there cannot be read
+// or the copy cannot be written in full.
 void trim_log(host machine, std::string_view log_path, const calendar_date& today, std::int16_t trim_days);

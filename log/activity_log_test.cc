@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -19,6 +21,8 @@
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
 #include "testing/disk_lines.h"
+#include "testing/run_stop.h"
+#include "testing/temporary_folder.h"
 
 static void PrintTo(const calendar_date& date, std::ostream* out) {
   *out << date.year << "-" << date.month << "-" << date.day;
@@ -228,6 +232,37 @@ TEST(TrimLog, KeepsTheBlocksFromTheCutOffOn) {
   }
 }
 
+// The reading drops a CR and takes the byte after it as text, a second CR included. The trim
+// judges that text, and the log it leaves reads back as the same text: a second trim on the same
+// day changes nothing.
+TEST(TrimLog, StrayCarriageReturnsReadBackAsTheTrimJudgedThem) {
+  const std::string kept_header = "----------  Wed  3 Aug 1994, HITBO 1.00\r\n";
+  const std::string old_header = "----------  Tue  2 Aug 1994, HITBO 1.00\r\n";
+  struct row { const char* name; std::string log, kept; };
+  const row rows[] = {
+      {"two CRs before an old date: no header, kept with its block",
+       kept_header + "\r\r" + old_header + "> 00:00:00  kept\r\n", kept_header + "\r\r" + old_header + "> 00:00:00  kept\r\n"},
+      {"three CRs: the one kept before the dashes is stored as two", kept_header + "\r\r\r" + old_header,
+       kept_header + "\r\r" + old_header},
+      {"one CR before an old date: a header, dropped with its block",
+       kept_header + "new\r\n\r" + old_header + "old\r\n", kept_header + "new\r\n"},
+      {"two CRs before the dashes of the first line: no header, dropped as no block's",
+       "\r\r" + old_header + kept_header, kept_header},
+      {"a CR kept before a line end", "----------  Wed  3 Aug 1994, HITBO 1.00\r\r\n> 00:00:00  a\r\r\n" + old_header,
+       "----------  Wed  3 Aug 1994, HITBO 1.00\r\r\r\n> 00:00:00  a\r\r\r\n"},
+      {"a CR that ends the log is no text", kept_header + "last\r", kept_header + "last"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_fixture f;
+    f.fake.files.add_file(log_path, r.log);
+    trim_log(f.fake, log_path, {1994, 9, 2}, 30);
+    EXPECT_EQ(r.kept, f.fake.files.contents(log_path));
+    trim_log(f.fake, log_path, {1994, 9, 2}, 30);
+    EXPECT_EQ(r.kept, f.fake.files.contents(log_path));
+  }
+}
+
 TEST(TrimLog, ProgressLineVanishesAndTheRunsHeaderFollows) {
   log_fixture f;
   f.fake.files.add_file(log_path,
@@ -313,13 +348,68 @@ TEST(TrimLog, FailureLeavesTheLogAsItWasAndEndsWithCode16) {
   }
 }
 
-TEST(RunLog, TrimWithoutALogFileEndsWithCode16) {
+// The first night: no log yet is nothing to trim, and the run creates it as any run with LOG does.
+TEST(RunLog, TrimBeforeTheFirstLogCreatesIt) {
   fake_host fake;
   fake.environment.set("RA", "C:\\RA");
-  fake.files.add_directory("C:\\RA");
-  EXPECT_EQ(16, run_program(fake, {"LOG", "TRIM=30"}));
-  EXPECT_FALSE(fake.files.exists(log_path));
+  board_builder().area(1, "Utilities", 10).file(1, "ZETA.ARJ", 7, "Packs files.\r\n").write_to(fake.files);
+  ASSERT_EQ(0, run_program(fake, {"LOG", "SEC=10", "TRIM=30"}));
+  const std::vector<std::string> lines = disk_lines(fake.files.contents(log_path));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ("----------  Fri  2 Sep 1994, HITBO 1.00", lines[0]);
+  EXPECT_EQ("> 00:00:00  Creating ANSI file: C:\\RA\\TXT\\HITBO.ANS ...", lines[lines.size() - 3]);
+  EXPECT_EQ("", lines.back());
+  EXPECT_NE(std::string::npos, fake.files.contents("C:\\RA\\TXT\\HITBO.ASC").find("ZETA.ARJ"));
   EXPECT_FALSE(fake.files.exists(temp_path));
+}
+
+TEST(RunLog, TrimOfALogThatMayBeThereButCannotBeReadEndsWithCode16) {
+  struct row { const char* name; const char* directory; bool log; };
+  const row rows[] = {
+      {"the log is a directory", log_path, false},
+      {"a directory stands in the temporary file's place", temp_path, true},
+      {"no log, but the system directory cannot be listed to tell", nullptr, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fake_host fake;
+    fake.environment.set("RA", "C:\\RA");
+    board_builder().area(1, "Utilities", 10).file(1, "ZETA.ARJ", 7, "Packs files.\r\n").write_to(fake.files);
+    if (r.log) fake.files.add_file(log_path, "----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n");
+    if (r.directory) fake.files.add_directory(r.directory);
+    if (!r.directory) fake.files.fail_on(file_operation::find, "C:\\RA\\");
+    EXPECT_EQ(16, run_program(fake, {"LOG", "TRIM=30"}));
+    EXPECT_FALSE(fake.files.exists("C:\\RA\\TXT\\HITBO.ASC"));
+    if (r.directory) {
+      EXPECT_TRUE(fake.files.directory_exists(r.directory));
+    }
+  }
+}
+
+// The same on a disk, where a directory can be opened and fails only at its first read.
+TEST(RunLog, TrimOnADiskTellsAMissingLogFromOneThatCannotBeRead) {
+  struct row { const char* name; const char* directory; std::optional<exit_code> stop; std::vector<std::string> left; };
+  const row rows[] = {
+      {"no log yet", nullptr, std::nullopt, {}},
+      {"the log is a directory", "HITBO.LOG", exit_code::log_not_opened, {"HITBO.LOG"}},
+      {"a directory with a file in it stands in the temporary file's place", "$HITBO$.TMP", exit_code::log_not_opened,
+       {"$HITBO$.TMP", "HITBO.LOG"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    temporary_folder folder;
+    const std::string log_file = (folder.path / "HITBO.LOG").string();
+    if (r.directory) std::filesystem::create_directories(folder.path / r.directory / "inside");
+    if (r.directory && r.directory != std::string("HITBO.LOG")) std::ofstream(log_file) << "kept as it is\r\n";
+    posix_files disk;
+    fake_host fake;
+    const host machine{disk, fake.console, fake.clock, fake.environment};
+    EXPECT_EQ(r.stop, stop_code([&] { trim_log(machine, log_file, {1994, 9, 2}, 30); }));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(r.left, names);
+  }
 }
 
 TEST(RunLog, LogThatCannotBeOpenedEndsWithCode16) {

@@ -84,8 +84,10 @@ bool offer_header(file_scan_state& scan, const scan_settings& settings, scan_sin
     return true;
   description_buffer* const description = sink.offer(record);
   if (!description) return true;
-  return read_description(descriptions, header_description_pointer(record), *description,
-                          settings.full_descriptions);
+  if (!read_description(descriptions, header_description_pointer(record), *description, settings.full_descriptions))
+    return false;
+  sink.description_read();
+  return true;
 }
 
 // The download count of the header record at `record`, read straight from the piece: the scan
@@ -175,8 +177,8 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
     carried = bytes.size() - at;
     std::copy_n(start + at, carried, buffer.piece - carried);
   }
-  sink.end_area();
   erase_line(console);
+  sink.end_area();
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ constexpr switch_row rows_after_pause[] = {
     {"  NOTICE=<text>    ", "Text under the date in place of the usual one.\r\n"},
     {"  HEADER=<file>    ", "Art shown above each list (file.ASC/.ANS/.AVT).\r\n"},
     {"  FOOTER=<file>    ", "Art shown below each list (file.ASC/.ANS/.AVT).\r\n"},
+    {"  AREAS            ", "Also writes a list for each file area (HB<area>.*).\r\n"},
+    {"  UPLOADERS        ", "Also writes the list of top uploaders (HITUP.*).\r\n"},
 };
 
 void show_row(host_console& console, const switch_row& row) {

@@ -190,10 +190,14 @@ TEST(ListSelection, SameListsAsABoardWithoutTheLeftOutDownloads) {
   };
   struct file { int area; std::string stem, extension; std::uint16_t downloads; dated uploaded, downloaded; };
   const auto within = [](const dated& date, int days) { return date.age != unknown && date.age <= days; };
-  struct selection { std::vector<std::string> arguments; std::function<bool(const file&)> left_out; };
+  struct selection {
+    std::vector<std::string> arguments;
+    std::function<bool(const file&)> left_out;
+    std::vector<int> skipped_areas = {};  // whose lists are not written
+  };
   const selection selections[] = {
-      {{"SKIP=2,4-5"}, [](const file& f) { return f.area == 2 || f.area == 4 || f.area == 5; }},
-      {{"SKIP=1-3", "SKIP=3-4"}, [](const file& f) { return f.area <= 4; }},
+      {{"SKIP=2,4-5"}, [](const file& f) { return f.area == 2 || f.area == 4 || f.area == 5; }, {2, 4, 5}},
+      {{"SKIP=1-3", "SKIP=3-4"}, [](const file& f) { return f.area <= 4; }, {1, 2, 3, 4}},
       {{"EXCLUDE=*.NFO,FILE_ID1.DIZ"},
        [](const file& f) { return f.extension == ".NFO" || f.extension == ".nfo" || f.stem + f.extension == "FILE_ID1.DIZ"; }},
       {{"EXCLUDE=?_*,*."}, [](const file& f) { return f.stem.starts_with("Z_"); }},  // no name ends in a dot
@@ -224,14 +228,28 @@ TEST(ListSelection, SameListsAsABoardWithoutTheLeftOutDownloads) {
     };
     for (const selection& s : selections) {
       SCOPED_TRACE("board " + std::to_string(board_number) + ", " + testing::PrintToString(s.arguments));
+      std::vector<std::string> arguments = s.arguments;
+      arguments.insert(arguments.end(), {"AREAS", "UPLOADERS"});
       fake_host selected;
       prepare(selected, build([](const file&) { return false; }));
-      ASSERT_EQ(0, run_on(selected, s.arguments));
+      ASSERT_EQ(0, run_on(selected, arguments));
       fake_host zeroed;
       prepare(zeroed, build(s.left_out));
-      ASSERT_EQ(0, run_on(zeroed, {}));
-      for (const char* bulletin : bulletins)
-        EXPECT_EQ(zeroed.files.contents(bulletin), selected.files.contents(bulletin)) << bulletin;
+      ASSERT_EQ(0, run_on(zeroed, {"AREAS", "UPLOADERS"}));
+      // Every list: the main one, each area's and the uploaders'. A skipped area has no list.
+      std::vector<std::pair<std::string, bool>> lists = {{"HITBO", true}, {"HITUP", true}};
+      for (int a = 1; a <= areas; ++a)
+        lists.emplace_back("HB" + std::to_string(a), std::find(s.skipped_areas.begin(), s.skipped_areas.end(), a) == s.skipped_areas.end());
+      for (const auto& [list, written] : lists) {
+        for (const char* extension : {".ASC", ".ANS", ".AVT"}) {
+          const std::string path = "C:\\RA\\TXT\\" + list + extension;
+          ASSERT_TRUE(zeroed.files.exists(path)) << path;
+          ASSERT_EQ(written, selected.files.exists(path)) << path;
+          if (written) {
+            EXPECT_EQ(zeroed.files.contents(path), selected.files.contents(path)) << path;
+          }
+        }
+      }
     }
   }
 }

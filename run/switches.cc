@@ -103,6 +103,10 @@ bool apply_switch(run_context& run, std::string_view argument) {
     options.header_art = art_switch_of(argument, value_after("header="));
   } else if (starts_folded(argument, "footer=")) {
     options.footer_art = art_switch_of(argument, value_after("footer="));
+  } else if (equal_folded(argument, "areas")) {
+    options.area_lists = true;
+  } else if (equal_folded(argument, "uploaders")) {
+    options.uploader_list = true;
   } else {
     return false;
   }

@@ -51,6 +51,9 @@ class board_builder {
   // The upload and last-download dates of the file added last, packed as DOS keeps them (the date
   // in the high 16 bits); without a call both are 0, "not known".
   board_builder& file_dates(std::uint32_t uploaded, std::uint32_t last_downloaded);
+  // The uploader's name (offset 21, length-prefixed, at most 35 characters) of the file added
+  // last; without a call it is empty.
+  board_builder& uploader(std::string name);
   // Creates area n's header and description files even when it has no files.
   board_builder& empty_area_files(int area);
   // Any other file, for damaged boards.
@@ -89,6 +92,7 @@ class board_builder {
     std::uint8_t attributes;
     std::uint32_t uploaded = 0;
     std::uint32_t last_downloaded = 0;
+    std::string uploader;
   };
   std::string system_path_ = "C:\\RA\\";
   std::uint16_t config_version_ = 0x0250;
@@ -102,6 +106,6 @@ class board_builder {
   bool area_numbers_ = true;
   std::vector<area_entry> areas_;
   std::map<int, std::vector<file_entry>> files_;
-  std::optional<int> last_file_area_;  // the area of the file added last
+  int last_file_area_ = 0;
   std::vector<board_file> extra_;
 };

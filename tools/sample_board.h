@@ -8,6 +8,8 @@
 //   file <NAME.EXT> <downloads>       a file of the area above it
 //   : <text>                          one line of that file's description (": " then the text,
 //                                     kept exactly, tabs included; a lone ":" is an empty line)
+//   uploads <NAME.EXT>[,...] <caller>  the caller who uploaded every file of these names that
+//                                     the lines above describe (at most 35 characters)
 //   dates <NAME.EXT> <up> <down>      the upload and last-download days of a file described
 //                                     above, in days before the day the board is written, or "-"
 //                                     for a date the board does not know
@@ -35,6 +37,7 @@ struct sample_file {
   std::string name;
   std::uint16_t downloads = 0;
   std::string description;  // code page 437, its lines separated by CR LF as the board stores them
+  std::string uploader;     // code page 437; empty where no caller is named
   // Days before the day the board is written; nothing for a date not known (stored as 0).
   std::optional<int> uploaded_days_ago, downloaded_days_ago;
   bool dated = false;  // a dates line was given
