@@ -1,8 +1,5 @@
 #include "platform/cp437.h"
 
-#include <algorithm>
-#include <array>
-#include <utility>
 
 namespace {
 // The glyphs of code page 437 as a PC screen shows them, control codes included.
@@ -44,6 +41,14 @@ constexpr char32_t glyphs[256] = {
 
 char32_t cp437_glyph(unsigned char byte) { return glyphs[byte]; }
 
+std::optional<unsigned char> cp437_byte(char32_t c) {
+  if (c < 0x80) return static_cast<unsigned char>(c);
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    if (glyphs[byte] == c) return static_cast<unsigned char>(byte);
+  }
+  return std::nullopt;
+}
+
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -80,20 +85,11 @@ void append_console_text(std::string& out, std::string_view text, bool bell, boo
   }
 }
 
-std::optional<char> cp437_byte(char32_t c) {
-  // The inverse of the glyph table over the printable bytes, built once.
-  static const auto inverse = [] {
-    std::array<std::pair<char32_t, unsigned char>, 256 - 0x20 - 1> pairs{};
-    std::size_t at = 0;
-    for (unsigned b = 0x20; b < 256; ++b) {
-      if (b != 0x7F) pairs[at++] = {glyphs[b], static_cast<unsigned char>(b)};
-    }
-    std::sort(pairs.begin(), pairs.end());
-    return pairs;
-  }();
-  const auto found = std::lower_bound(inverse.begin(), inverse.end(), std::make_pair(c, static_cast<unsigned char>(0)));
-  if (found == inverse.end() || found->first != c) return std::nullopt;
-  return static_cast<char>(found->second);
+std::optional<char> cp437_printable_byte(char32_t c) {
+  if (c < 0x20 || c == 0x7F) return std::nullopt;
+  const std::optional<unsigned char> byte = cp437_byte(c);
+  if (!byte) return std::nullopt;
+  return static_cast<char>(*byte);
 }
 
 std::optional<char32_t> next_utf8_character(std::string_view text, std::size_t& at) {
@@ -124,7 +120,7 @@ std::optional<std::string> cp437_from_utf8(std::string_view text, bool keep_tabs
   while (at < text.size()) {
     const std::optional<char32_t> c = next_utf8_character(text, at);
     if (!c) return std::nullopt;
-    const std::optional<char> byte = (keep_tabs && *c == '\t') ? std::optional<char>('\t') : cp437_byte(*c);
+    const std::optional<char> byte = (keep_tabs && *c == '\t') ? std::optional<char>('\t') : cp437_printable_byte(*c);
     if (!byte) return std::nullopt;
     bytes += *byte;
   }
@@ -141,7 +137,7 @@ std::string cp437_shown_from_utf8(std::string_view text) {
       bytes += '?';
       continue;
     }
-    bytes += cp437_byte(*c).value_or('?');
+    bytes += cp437_printable_byte(*c).value_or('?');
   }
   return bytes;
 }

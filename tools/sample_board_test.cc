@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 
 #include "radata/board_records.h"
+#include "testing/run_binary.h"
+#include "testing/temporary_folder.h"
 #include "viewer/caller_screen.h"
 
 namespace {
@@ -20,8 +20,6 @@ std::string read_host_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 }  // namespace
 
@@ -152,48 +150,41 @@ class SampleBoardRun : public testing::Test {
   static constexpr int caller_security = 10;
 
   static void SetUpTestSuite() {
-    root_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                      ("hitbo-sample-" + std::to_string(std::random_device()())));
-    std::filesystem::create_directories(*root_);
-    const std::string generate =
-        std::string(quoted(HITBO_SAMPLE_TOOL)) + " " + quoted(HITBO_SAMPLE_DESCRIPTION) + " " + quoted(*root_ / "board");
-    generator_status_ = std::system(generate.c_str());
-    const std::string run = "RA='C:\\RA' HITBO_DRIVE_C=" + quoted(*root_ / "board" / "C") + " " + quoted(HITBO_BINARY) +
-                            " LOG SEC=" + std::to_string(caller_security) + " >" + quoted(*root_ / "console.txt") +
-                            " 2>&1 </dev/null; echo $? >" + quoted(*root_ / "status");
-    std::system(run.c_str());
+    folder_ = new temporary_folder;
+    root_ = &folder_->path;
+    generator_status_ = run_binary(HITBO_SAMPLE_TOOL, {HITBO_SAMPLE_DESCRIPTION, (*root_ / "board").string()}, {}).status;
+    run_ = new binary_result(run_binary(HITBO_BINARY, {"LOG", "SEC=" + std::to_string(caller_security)},
+                                        {{"RA", "C:\\RA"}, {"HITBO_DRIVE_C", (*root_ / "board" / "C").string()}}));
   }
 
   static void TearDownTestSuite() {
-    std::filesystem::remove_all(*root_);
-    delete root_;
+    delete folder_;
+    delete run_;
   }
 
   static std::filesystem::path text_directory() { return *root_ / "board" / "C" / "RA" / "TXT"; }
   static std::string bulletin(const char* name) { return read_host_file(text_directory() / name); }
 
-  static int run_status() {
-    const std::string text = read_host_file(*root_ / "status");
-    return text.empty() ? -1 : std::atoi(text.c_str());
-  }
-
   static sample_board sample() { return read_sample_board(read_host_file(HITBO_SAMPLE_DESCRIPTION)).board; }
 
+  static temporary_folder* folder_;
   static std::filesystem::path* root_;
   static int generator_status_;
+  static binary_result* run_;
 };
 
+temporary_folder* SampleBoardRun::folder_ = nullptr;
 std::filesystem::path* SampleBoardRun::root_ = nullptr;
 int SampleBoardRun::generator_status_ = -1;
+binary_result* SampleBoardRun::run_ = nullptr;
 
 TEST_F(SampleBoardRun, EndsWithStatusZeroAndWritesEveryBulletin) {
   ASSERT_EQ(0, generator_status_);
-  EXPECT_EQ(0, run_status()) << read_host_file(*root_ / "console.txt");
+  EXPECT_EQ(0, run_->status) << run_->output;
   for (const char* name : {"HITBO.ASC", "HITBO.ANS", "HITBO.AVT"}) {
     EXPECT_FALSE(bulletin(name).empty()) << name;
     // hitbo-view shows each of them.
-    const std::string view = quoted(HITBO_VIEW_BINARY) + " " + quoted(text_directory() / name) + " >/dev/null </dev/null";
-    EXPECT_EQ(0, std::system(view.c_str())) << name;
+    EXPECT_EQ(0, run_binary(HITBO_VIEW_BINARY, {(text_directory() / name).string()}, {}).status) << name;
   }
   EXPECT_TRUE(std::filesystem::exists(*root_ / "board" / "C" / "RA" / "HITBO.LOG"));
 }
