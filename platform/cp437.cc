@@ -1,6 +1,5 @@
 #include "platform/cp437.h"
 
-
 namespace {
 // The glyphs of code page 437 as a PC screen shows them, control codes included.
 constexpr char32_t glyphs[256] = {
