@@ -27,21 +27,47 @@ std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& 
   return rows;
 }
 
+// The heading and the rule below it, cell by cell, for a list of other things than files.
+std::string column_heading(const bulletin_list& list) {
+  std::string heading = "|", rule = "|";
+  for (const list_column& column : list.columns) {
+    heading += column.heading + "|";
+    rule += std::string(static_cast<std::size_t>(column.width), '-') + "|";
+  }
+  return heading + "\n" + rule + "\n";
+}
+
+std::string cell_row(const std::vector<std::string>& cells) {
+  std::string row = "|";
+  for (const std::string& cell : cells) row += cell + "|";
+  return row + "\n";
+}
+
 }  // namespace
 
 std::string write_ascii_bulletin(const bulletin_list& list) {
+  // The board clears the caller's screen; the sysop's art follows as it is, no CR put in.
+  std::string file;
+  file += list.display_control;
+  file += '\x0c';
+  file += list.header_of(bulletin_kind::ascii);
   std::string text;
-  text += list.display_control;
-  text += '\x0c';  // the board clears the caller's screen
   text += "+" + std::string(77, '-') + "+\n";
   text += centered_row(list.title);
   text += centered_row(list.date_line);
-  text += "|" + notice_row(without_end_of_file(list.notice)) + "|\n";
+  text += "|" + notice_row(without_end_of_file(list.notice), list.notice_centred) + "|\n";
   text += "|" + std::string(77, '=') + "|\n";
-  text += "|  # | File Name    | #DL  | Description" + std::string(38, ' ') + "|\n";
-  text += "|----|--------------|------|" + std::string(50, '-') + "|\n";
-  for (std::size_t i = 0; i < list.rows.size(); ++i) text += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
+  if (list.columns.empty()) {
+    text += "|  # | File Name    | #DL  | Description" + std::string(38, ' ') + "|\n";
+    text += "|----|--------------|------|" + std::string(50, '-') + "|\n";
+    for (std::size_t i = 0; i < list.rows.size(); ++i) text += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
+  } else {
+    text += column_heading(list);
+    for (const std::vector<std::string>& cells : list.cell_rows) text += cell_row(cells);
+  }
   text += "+" + std::string(77, '-') + "+\n";
-  if (list.enter_prompt) text += "\n" + without_end_of_file(list.prompt_text) + "\x01";
-  return to_text_mode(text);
+  file += to_text_mode(text);
+  file += list.footer_of(bulletin_kind::ascii);
+  if (list.enter_prompt) file += to_text_mode("\n" + without_end_of_file(list.prompt_text) + "\x01");
+  return file;
 }

@@ -97,8 +97,27 @@ std::string name_cell(std::string_view file_name) {
 }
 std::string count_cell(unsigned downloads) { return format_text("%5u ", downloads); }
 
-std::string notice_row(std::string_view notice) {
+std::string notice_row(std::string_view notice, bool centred) {
+  if (centred) return center_text(notice) + std::string(static_cast<std::size_t>(center_fill(notice)), ' ');
   constexpr int before = 17;
   const int after = std::max(0, interior_width - before - static_cast<int>(notice.size()));
   return std::string(before, ' ') + std::string(notice) + std::string(static_cast<std::size_t>(after), ' ');
+}
+
+std::vector<int> cell_widths(const bulletin_list& list) {
+  if (list.columns.empty()) return {file_cell_widths.begin(), file_cell_widths.end()};
+  std::vector<int> widths;
+  for (const list_column& column : list.columns) widths.push_back(column.width);
+  return widths;
+}
+
+int cell_color_number(const bulletin_list& list, cell_color color) {
+  const bulletin_colors& c = list.colors;
+  switch (color) {
+    case cell_color::number: return c.number_color;
+    case cell_color::name: return c.name_color;
+    case cell_color::count: return c.count_color;
+    case cell_color::description: break;
+  }
+  return c.description_color;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the three bulletins share: a box 79 columns wide with a title, a date row, the notice, the
 // column headings and one or more rows per ranked file.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +9,13 @@
 
 #include "bulletin/bulletin_list.h"
 #include "platform/host.h"
+
+// The cells of a list of files: rank, file name, downloads and description.
+inline constexpr std::array<int, 4> file_cell_widths = {4, 14, 6, 50};
+// The widths of the list's cells: its own columns', or the files' four.
+std::vector<int> cell_widths(const bulletin_list& list);
+// The colour number of a cell in the list's colours.
+int cell_color_number(const bulletin_list& list, cell_color color);
 
 // Columns of the description cell's text, and of the box's interior.
 inline constexpr int description_width = 48;
@@ -65,8 +73,9 @@ std::string name_cell(std::string_view file_name);
 std::string count_cell(unsigned downloads);
 
 // The notice row's text in the ASCII and ANSI bulletins: 17 spaces, the notice, and spaces to the
-// interior's width (the fixed notice stands one column right of centre).
-std::string notice_row(std::string_view notice);
+// interior's width (the fixed notice stands one column right of centre); centred as the title is
+// when `centred`.
+std::string notice_row(std::string_view notice, bool centred);
 
 // The bytes of each bulletin file of a list as they go on disk. The ASCII file is in text mode
 // (every line ends CR LF, a CR of a description stays a lone CR); the ANSI and AVATAR files use

@@ -7,8 +7,8 @@
 
 // The scan calls begin_area before the first record of an area it reads, offers each record of
 // it that callers may see (listed, named and downloaded), and calls end_area once the area's
-// header file has been read to its end. Areas the list security keeps out are neither begun nor
-// ended.
+// header file has been read to its end and its progress line is gone from the console. Areas the
+// list security keeps out are neither begun nor ended.
 struct scan_sink {
   virtual ~scan_sink() = default;
   virtual void begin_area(int /*area*/, std::string_view /*area_name*/) {}
@@ -19,5 +19,7 @@ struct scan_sink {
   // A record offered; answers the buffer the scan then reads the record's description into, or
   // null when the sink does not take the record.
   virtual description_buffer* offer(const header_record& record) = 0;
+  // Called once the description of the record just taken is in the buffer offer answered.
+  virtual void description_read() {}
   virtual void end_area() {}
 };

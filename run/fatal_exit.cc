@@ -22,9 +22,9 @@ constexpr message messages[] = {
     {exit_code::config_not_opened, "The config file (", "CONFIG.RA) could not be opened!"},
     {exit_code::wrong_version, "This program is designed to work with RemoteAccess version 2.xx.", nullptr},
     {exit_code::input_not_opened, "Error opening input file (", ").  Aborting..."},
-    {exit_code::ansi_not_created, "The output file ", "HITBO.ANS could not be created."},
-    {exit_code::ascii_not_created, "The output file ", "HITBO.ASC could not be created."},
-    {exit_code::avatar_not_created, "The output file ", "HITBO.AVT could not be created."},
+    {exit_code::ansi_not_created, "The output file ", " could not be created."},
+    {exit_code::ascii_not_created, "The output file ", " could not be created."},
+    {exit_code::avatar_not_created, "The output file ", " could not be created."},
     {exit_code::header_path_invalid, "Invalid directory!  (", ")"},
     {exit_code::description_path_invalid, "Invalid directory!  (", ")"},
     {exit_code::out_path_invalid, "Invalid output directory!  (", ")"},
@@ -32,6 +32,8 @@ constexpr message messages[] = {
     {exit_code::language_not_opened, "The language file (", ") could not be opened!"},
     {exit_code::no_memory, "Not enough memory to allocate buffer!", nullptr},
     {exit_code::log_not_opened, "Error opening log file!", nullptr},
+    // The detail: the argument as given, "cannot be used: " and the reason.
+    {exit_code::bad_switch_value, "The switch ", "."},
 };
 
 }  // namespace
