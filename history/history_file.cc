@@ -181,6 +181,9 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
       if (c == '\0' || fold(c) != c) broken(history_damage::malformed);
       name.bytes[i] = c;
     }
+    // The shared part is all the two names share, so that each history has one spelling.
+    if (shared < previous.size && shared < name.size && name.bytes[shared] == previous.bytes[shared])
+      broken(history_damage::malformed);
     if (f > 0 && !(previous < name)) broken(history_damage::out_of_order);
     area.names.push_back(name);
     previous = name;

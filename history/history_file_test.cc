@@ -125,9 +125,9 @@ TEST(HistoryFile, DamageOfEachKind) {
   const std::size_t dates = 11, areas = dates + 3 * 4;  // where the dates and the first area begin
   // The first file of area 12: its shared and rest bytes, then its name.
   const std::size_t first_name = areas + 2 + 1 + 1 + 2;
-  const auto changed = [&](std::size_t at, std::string bytes) {
+  const auto changed = [&](std::size_t at, std::string bytes, std::size_t replaced = std::string::npos) {
     std::string damaged = sound;
-    damaged.replace(at, bytes.size(), bytes);
+    damaged.replace(at, std::min(replaced, bytes.size()), bytes);
     return damaged;
   };
   struct row {
@@ -153,6 +153,9 @@ TEST(HistoryFile, DamageOfEachKind) {
       {changed(first_name, std::string(1, '\0')), history_damage::malformed, "a zero byte in a name"},
       {changed(first_name - 1, "\x0d"), history_damage::malformed, "a name of 13 bytes"},
       {changed(first_name - 2, "\x01"), history_damage::malformed, "the first name shares with none"},
+      // The second name, "ARJ241B.EXE", written as sharing 5 bytes with the first, not all 6.
+      {changed(first_name + 11 + 3, std::string("\x05\x06" "1B.EXE", 8), 7), history_damage::malformed,
+       "a name that shares less than it could"},
       {changed(first_name + 11, "\x80\x80\x08"), history_damage::malformed, "a count past 65535"},
       {changed(first_name + 11, "\x80\x00"), history_damage::malformed, "a varint longer than it needs"},
       {sound + "x", history_damage::malformed, "bytes after the end mark"},
