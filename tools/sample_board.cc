@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <stdexcept>
 
+#include "history/history_update.h"
 #include "platform/cp437.h"
+#include "platform/fake_host.h"
 
 namespace {
 
@@ -140,13 +143,17 @@ sample_reading read_sample_board(std::string_view description) {
         fail("area " + std::to_string(*number) + " is described twice");
       else board.areas.push_back({static_cast<int>(*number), static_cast<std::uint16_t>(*security), *name});
     } else if (keyword == "file") {
-      const auto [name, count_text] = split_word(rest);
+      const auto [name, counts_text] = split_word(rest);
+      const auto [count_text, later_text] = split_word(counts_text);
       const std::optional<long> downloads = whole_number(count_text);
+      const std::optional<long> later = later_text.empty() ? downloads : whole_number(later_text);
       if (board.areas.empty()) fail("a file before any area");
       else if (!is_dos_name(name)) fail("\"" + std::string(name) + "\" is no DOS file name (8.3)");
       else if (!downloads || *downloads < 0 || *downloads > 65535) fail("a download count from 0 to 65535");
+      else if (!later || *later < 0 || *later > 65535) fail("a later download count from 0 to 65535");
       else {
-        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads), {}});
+        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads),
+                               static_cast<std::uint16_t>(*later), {}});
         in_description = false;
       }
     } else {
@@ -156,13 +163,31 @@ sample_reading read_sample_board(std::string_view description) {
   return reading;
 }
 
-board_builder sample_board_builder(const sample_board& board) {
+board_builder sample_board_builder(const sample_board& board, bool week_later) {
   board_builder builder;
   builder.board_name(board.board_name);
   for (const sample_area& area : board.areas) {
     builder.area(area.number, area.name, area.list_security);
     builder.empty_area_files(area.number);
   }
-  for (const sample_file& file : board.files) builder.file(file.area, file.name, file.downloads, file.description);
+  for (const sample_file& file : board.files) {
+    const std::uint16_t downloads = week_later ? file.week_later.value_or(file.downloads) : file.downloads;
+    builder.file(file.area, file.name, downloads, file.description);
+  }
   return builder;
+}
+
+std::string sample_history(const sample_board& board, const calendar_date& day) {
+  const std::string path = "C:\\RA\\HITBO.HIS";
+  fake_files files;
+  files.add_directory("C:\\RA");
+  history_update update(files, path, "C:\\RA\\$HITBO$.HIS", day, 7);
+  for (const sample_area& area : board.areas) {
+    update.begin_area(static_cast<std::uint16_t>(area.number));
+    for (const sample_file& file : board.files)
+      if (file.area == area.number) update.add_file(file.name, file.downloads);
+    update.end_area();
+  }
+  if (!update.put_in_place()) throw std::logic_error("the sample history could not be written");
+  return files.contents(path);
 }

@@ -5,7 +5,8 @@
 // The description, line by line ('#' starts a comment line, blank lines are passed over):
 //   board <name>                      the board's name in CONFIG.RA
 //   area <number> <security> <name>  a file area with its list security
-//   file <NAME.EXT> <downloads>       a file of the area above it
+//   file <NAME.EXT> <downloads> [<later>]  a file of the area above it, and optionally its
+//                                     count a week later (the board's second state)
 //   : <text>                          one line of that file's description (": " then the text,
 //                                     kept exactly, tabs included; a lone ":" is an empty line)
 // Text is UTF-8 and must have a code page 437 character for each of its characters.
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "log/log_dates.h"
 #include "testing/board_builder.h"
 
 struct sample_area {
@@ -27,6 +29,7 @@ struct sample_file {
   int area = 0;
   std::string name;
   std::uint16_t downloads = 0;
+  std::optional<std::uint16_t> week_later;  // the count a week later; the same count without one
   std::string description;  // code page 437, its lines separated by CR LF as the board stores them
 };
 
@@ -49,4 +52,8 @@ sample_reading read_sample_board(std::string_view description);
 // text is no UTF-8. Tabs stay tabs; no other control character is taken.
 std::optional<std::string> cp437_from_utf8(std::string_view text);
 
-board_builder sample_board_builder(const sample_board& board);
+// The board as described, or as it stands a week later.
+board_builder sample_board_builder(const sample_board& board, bool week_later = false);
+// HITBO.HIS as a run with RISING= on the board as described leaves it on `day`: one snapshot of
+// every area's counts, so that a run on the board a week later lists the week's downloads.
+std::string sample_history(const sample_board& board, const calendar_date& day);
