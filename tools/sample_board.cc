@@ -143,21 +143,26 @@ sample_reading read_sample_board(std::string_view description) {
         fail("area " + std::to_string(*number) + " is described twice");
       else board.areas.push_back({static_cast<int>(*number), static_cast<std::uint16_t>(*security), *name});
     } else if (keyword == "file") {
-      const auto [name, counts_text] = split_word(rest);
-      const auto [count_text, later_text] = split_word(counts_text);
+      const auto [name, count_text] = split_word(rest);
       const std::optional<long> downloads = whole_number(count_text);
-      const std::optional<long> later = later_text.empty() ? downloads : whole_number(later_text);
       if (board.areas.empty()) fail("a file before any area");
       else if (!is_dos_name(name)) fail("\"" + std::string(name) + "\" is no DOS file name (8.3)");
       else if (!downloads || *downloads < 0 || *downloads > 65535) fail("a download count from 0 to 65535");
-      else if (!later || *later < 0 || *later > 65535) fail("a later download count from 0 to 65535");
       else {
-        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads),
-                               static_cast<std::uint16_t>(*later), {}});
+        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads), {}, {}});
         in_description = false;
       }
+    } else if (keyword == "later") {
+      const auto [name, count_text] = split_word(rest);
+      const std::optional<long> downloads = whole_number(count_text);
+      const auto file = std::find_if(board.files.begin(), board.files.end(),
+                                     [&, name = name](const sample_file& f) { return f.name == name; });
+      if (file == board.files.end()) fail("\"" + std::string(name) + "\" is no file above");
+      else if (file->week_later) fail(std::string(name) + " has a later count already");
+      else if (!downloads || *downloads < 0 || *downloads > 65535) fail("a download count from 0 to 65535");
+      else file->week_later = static_cast<std::uint16_t>(*downloads);
     } else {
-      fail("\"" + std::string(keyword) + "\" is none of board, area, file or \":\"");
+      fail("\"" + std::string(keyword) + "\" is none of board, area, file, later or \":\"");
     }
   }
   return reading;

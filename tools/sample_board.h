@@ -5,10 +5,10 @@
 // The description, line by line ('#' starts a comment line, blank lines are passed over):
 //   board <name>                      the board's name in CONFIG.RA
 //   area <number> <security> <name>  a file area with its list security
-//   file <NAME.EXT> <downloads> [<later>]  a file of the area above it, and optionally its
-//                                     count a week later (the board's second state)
+//   file <NAME.EXT> <downloads>       a file of the area above it
 //   : <text>                          one line of that file's description (": " then the text,
 //                                     kept exactly, tabs included; a lone ":" is an empty line)
+//   later <NAME.EXT> <downloads>      a file's count a week later (the board's second state)
 // Text is UTF-8 and must have a code page 437 character for each of its characters.
 #include <cstdint>
 #include <optional>
@@ -29,8 +29,8 @@ struct sample_file {
   int area = 0;
   std::string name;
   std::uint16_t downloads = 0;
-  std::optional<std::uint16_t> week_later;  // the count a week later; the same count without one
   std::string description;  // code page 437, its lines separated by CR LF as the board stores them
+  std::optional<std::uint16_t> week_later;  // the count a week later; without one, the same count
 };
 
 struct sample_board {
