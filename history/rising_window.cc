@@ -30,3 +30,17 @@ std::string history_date_text(const calendar_date& date) {
   const std::string month(month_names[(date.month - 1) % 12]);
   return format_text("%s %d, %d", month.c_str(), date.day, date.year);
 }
+
+std::string rising_title(int max_downloads, int days, std::string_view board_name) {
+  const std::string name(board_name);
+  return format_text("%d Most Downloaded in %d Day%s on %s", max_downloads, days, days == 1 ? "" : "s", name.c_str());
+}
+
+std::optional<std::string> rising_notice(const rising_plan& plan, const std::vector<calendar_date>& snapshots) {
+  switch (plan.basis) {
+    case rising_basis::window: return std::nullopt;
+    case rising_basis::since: return "Downloads since " + history_date_text(snapshots[*plan.compared]);
+    case rising_basis::no_history: return std::string("No history yet: the list fills from tomorrow");
+  }
+  return std::nullopt;
+}

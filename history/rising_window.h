@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "log/log_dates.h"
@@ -37,3 +38,10 @@ inline std::uint16_t window_downloads(std::uint16_t now, std::uint16_t then) {
 
 // "Dec 15, 2026": the date as the rising list's notice and the log show it.
 std::string history_date_text(const calendar_date& date);
+
+// "40 Most Downloaded in 7 Days on <board>" ("in 1 Day" for one day).
+std::string rising_title(int max_downloads, int days, std::string_view board_name);
+// The rising list's own notice where the plan needs one: "Downloads since Dec 15, 2026" while the
+// window is not full yet, "No history yet: the list fills from tomorrow" without a snapshot to
+// compare with; nothing where the list's downloads are the window's, which the usual notice fits.
+std::optional<std::string> rising_notice(const rising_plan& plan, const std::vector<calendar_date>& snapshots);

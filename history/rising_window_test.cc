@@ -75,3 +75,14 @@ TEST(HistoryDateText, AsTheListAndTheLogShowIt) {
   EXPECT_EQ("Dec 15, 2026", history_date_text({2026, 12, 15}));
   EXPECT_EQ("Jan 1, 2027", history_date_text({2027, 1, 1}));
 }
+
+TEST(RisingTexts, TitleAndNotice) {
+  EXPECT_EQ("40 Most Downloaded in 7 Days on Nightfall Systems BBS", rising_title(40, 7, "Nightfall Systems BBS"));
+  EXPECT_EQ("5 Most Downloaded in 1 Day on X", rising_title(5, 1, "X"));
+  const std::vector<calendar_date> snapshots = {{2026, 12, 15}, {2026, 12, 20}};
+  EXPECT_EQ(std::nullopt, rising_notice(plan_rising(snapshots, {2026, 12, 22}, 7), snapshots));
+  EXPECT_EQ("Downloads since Dec 15, 2026", rising_notice(plan_rising(snapshots, {2026, 12, 21}, 7), snapshots));
+  const std::string none = "No history yet: the list fills from tomorrow";
+  EXPECT_EQ(none, rising_notice(plan_rising({}, {2026, 12, 21}, 7), {}));
+  EXPECT_EQ(44u, none.size());  // centred as the title is: 16 blanks before it
+}
