@@ -33,6 +33,7 @@ struct run_options {
   bool trim_requested = false;
   bool full_descriptions = true;
   bool enter_prompt = true;
+  int rising_days = 0;        // RISING=: 1 to 365, 0 without the switch
   std::string out_path;       // ends in a backslash once the data paths are built
   std::string language_file;  // system_path + "ENGLISH.RAL" unless LANG= names another
 };

@@ -84,7 +84,7 @@ std::string_view damage_text(history_damage damage) {
     case history_damage::version: return "unknown version";
     case history_damage::truncated: return "truncated";
     case history_damage::out_of_order: return "out of order";
-    case history_damage::malformed: return "values out of range";
+    case history_damage::malformed: return "bad values";
   }
   return "damaged";
 }

@@ -12,6 +12,7 @@
 #include "platform/text_mode.h"
 #include "radata/configuration.h"
 #include "run/fatal_exit.h"
+#include "run/rising_run.h"
 #include "run/run_context.h"
 
 namespace {
@@ -136,6 +137,9 @@ void scan_header_file(run_context& run, const std::string& header_name, header_b
   if (!description_file) fatal_exit(run, exit_code::input_not_opened, description_path);
   text_reader descriptions(*description_file);
   std::uint16_t lowest_count = lowest_count_taken(run.table, run.options.max_downloads);
+  // RISING= keeps every record's count, so none may be passed over.
+  const bool rising = run.history != nullptr;
+  if (rising) rising_area_begins(run, area);
 
   std::size_t carried = 0;  // bytes of a record begun in the previous piece, just before `piece`
   for (;;) {
@@ -147,6 +151,8 @@ void scan_header_file(run_context& run, const std::string& header_name, header_b
     const std::string_view bytes(start, carried + got);
     std::size_t at = 0;
     for (; at + header_record_size <= bytes.size(); at += header_record_size) {
+      if (rising && !rising_record(run, start + at, descriptions))
+        fatal_exit(run, exit_code::input_not_opened, description_path);
       // Once the table is full, most files are turned away by their download count alone, before
       // they are copied and unpacked.
       if (downloads_at(start + at) < lowest_count) continue;
@@ -158,6 +164,7 @@ void scan_header_file(run_context& run, const std::string& header_name, header_b
     carried = bytes.size() - at;
     std::copy_n(start + at, carried, buffer.piece - carried);
   }
+  if (rising) rising_area_ends(run);
   erase_line(console);
 }
 

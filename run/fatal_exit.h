@@ -20,6 +20,7 @@ enum class exit_code {
   language_not_opened = 13,
   no_memory = 14,
   log_not_opened = 16,
+  history_not_written = 18,
 };
 
 // Carries the code to run_program; nothing else catches it.

@@ -34,6 +34,7 @@ constexpr switch_row rows_after_pause[] = {
     {"  NOAVT            ", "Skips the Avatar file.\r\n"},
     {"  NOMORE           ", "Skips the \"Continue?\" or \"More? (Y/n/=)\" prompt.\r\n"},
     {"  LOG              ", "Outputs to HITBO.LOG in your system directory.\r\n"},
+    {"  RISING=<days>    ", "Also writes the list of recent favourites (HITRISE.*).\r\n"},
 };
 
 void show_row(host_console& console, const switch_row& row) {

@@ -1,9 +1,11 @@
 #pragma once
 // Everything one run holds, from start to exit.
+#include <memory>
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
 #include "common/settings.h"
+#include "history/history_update.h"
 #include "log/activity_log.h"
 #include "platform/host.h"
 #include "radata/file_scan.h"
@@ -22,5 +24,9 @@ struct run_context {
   log_stream log;
   file_scan_state scan;
   rank_table table;
+  // RISING=: the history being merged during the scan, and the list of the window's downloads.
+  std::unique_ptr<history_update> history;
+  rank_table rising_table;
+  header_record rising_record;  // the record being offered to it
   bulletin_colors colors;
 };

@@ -15,6 +15,7 @@
 #include "ranking/word_wrap.h"
 #include "run/fatal_exit.h"
 #include "run/multitasker.h"
+#include "run/rising_run.h"
 #include "run/run_context.h"
 #include "run/switches.h"
 
@@ -160,6 +161,7 @@ void run_sequence(run_context& run, const std::vector<std::string>& arguments) {
   check_config_version(run);
   show_switch_summary(run);
   check_directories(run);
+  if (run.options.rising_days > 0) begin_rising(run);
 
   // The ranking.
   scan_file_areas(run);
@@ -170,6 +172,7 @@ void run_sequence(run_context& run, const std::vector<std::string>& arguments) {
   if (!run.options.no_ascii) create_bulletin(run, {bulletin_kind::ascii, "ASCII ", "HITBO.ASC", "ASCII"});
   if (!run.options.no_ansi) create_bulletin(run, {bulletin_kind::ansi, "ANSI ", "HITBO.ANS", "ANSI"});
   if (!run.options.no_avatar) create_bulletin(run, {bulletin_kind::avatar, "AVATAR ", "HITBO.AVT", "AVATAR"});
+  if (run.options.rising_days > 0) finish_rising(run);
 
   if (run.options.log_enabled) log_close(run);
 }

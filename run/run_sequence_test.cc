@@ -52,7 +52,8 @@ std::string help_rows_after_pause() {
          "{15}  NOANSI           {7}Skips the Ansi file.\r\n"
          "{15}  NOAVT            {7}Skips the Avatar file.\r\n"
          "{15}  NOMORE           {7}Skips the \"Continue?\" or \"More? (Y/n/=)\" prompt.\r\n"
-         "{15}  LOG              {7}Outputs to HITBO.LOG in your system directory.\r\n";
+         "{15}  LOG              {7}Outputs to HITBO.LOG in your system directory.\r\n"
+         "{15}  RISING=<days>    {7}Also writes the list of recent favourites (HITRISE.*).\r\n";
 }
 
 std::string help_head() {

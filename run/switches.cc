@@ -1,13 +1,27 @@
 #include "run/switches.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "history/rising_window.h"
 #include "platform/dos_path.h"
 #include "ranking/rank_table.h"
 #include "run/fatal_exit.h"
 #include "run/run_context.h"
 
 namespace {
+
+// 1 to 365 in decimal digits, leading zeros allowed.
+std::optional<int> rising_days_of(std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  int days = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    days = std::min(days * 10 + (c - '0'), 1000);
+  }
+  if (days < 1 || days > rising_days_limit) return std::nullopt;
+  return days;
+}
 
 bool starts_folded(std::string_view argument, std::string_view prefix) {
   return argument.size() >= prefix.size() && equal_folded(argument.substr(0, prefix.size()), prefix);
@@ -47,6 +61,10 @@ bool apply_switch(run_options& options, std::string_view argument) {
   } else if (starts_folded(argument, "trim=")) {
     options.trim_requested = true;
     options.trim_days = low_16_bits(number_of(value_after("trim=")));
+  } else if (starts_folded(argument, "rising=")) {
+    const std::optional<int> days = rising_days_of(value_after("rising="));
+    if (!days) return false;
+    options.rising_days = *days;
   } else {
     return false;
   }
