@@ -36,31 +36,28 @@ void put_u16(std::string& out, unsigned value) {
   put_u8(out, value);
   put_u8(out, value >> 8);
 }
-void put_varint(std::string& out, std::uint32_t value) {
+char* put_varint(char* out, std::uint32_t value) {
   while (value >= 0x80) {
-    put_u8(out, (value & 0x7F) | 0x80);
+    *out++ = static_cast<char>((value & 0x7F) | 0x80);
     value >>= 7;
   }
-  put_u8(out, value);
+  *out++ = static_cast<char>(value);
+  return out;
+}
+void put_varint(std::string& out, std::uint32_t value) {
+  char bytes[5];
+  out.append(bytes, static_cast<std::size_t>(put_varint(bytes, value) - bytes));
 }
 
 }  // namespace
 
-std::strong_ordering operator<=>(const history_name& a, const history_name& b) {
-  const std::size_t common = std::min(a.size, b.size);
-  for (std::size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(a.bytes[i]);
-    const auto y = static_cast<unsigned char>(b.bytes[i]);
-    if (x != y) return x <=> y;
-  }
-  return a.size <=> b.size;
-}
-
 history_name fold_history_name(std::string_view name) {
-  name = name.substr(0, std::min(name.find('\0'), name.size()));
   history_name folded;
-  folded.size = static_cast<std::uint8_t>(std::min(name.size(), history_name_room));
-  for (std::size_t i = 0; i < folded.size; ++i) folded.bytes[i] = fold(name[i]);
+  const std::size_t room = std::min(name.size(), history_name_room);
+  while (folded.size < room && name[folded.size] != '\0') {
+    folded.bytes[folded.size] = fold(name[folded.size]);
+    ++folded.size;
+  }
   return folded;
 }
 
@@ -101,14 +98,16 @@ struct history_byte_source {
   std::uint64_t position() const { return start + next; }
   // The next byte, or -1 at the end of the file or once a read failed.
   int get() {
-    if (next == filled) {
-      if (ended) return -1;
-      start += filled;
-      next = 0;
-      filled = file->read(buffer.data(), buffer.size());
-      if (filled < buffer.size()) ended = true;
-      if (filled == 0) return -1;
-    }
+    if (next < filled) return static_cast<unsigned char>(buffer[next++]);
+    return refill();
+  }
+  [[gnu::noinline]] int refill() {
+    if (ended) return -1;
+    start += filled;
+    next = 0;
+    filled = file->read(buffer.data(), buffer.size());
+    if (filled < buffer.size()) ended = true;
+    if (filled == 0) return -1;
     return static_cast<unsigned char>(buffer[next++]);
   }
   bool seek(std::uint64_t offset) {
@@ -123,7 +122,8 @@ struct history_byte_source {
   }
 
   std::uint8_t byte() {
-    const int c = get();
+    if (next < filled) return static_cast<std::uint8_t>(buffer[next++]);
+    const int c = refill();
     if (c < 0) broken(file->failed() ? history_damage::unreadable : history_damage::truncated);
     return static_cast<std::uint8_t>(c);
   }
@@ -168,6 +168,9 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
   }
   if (area.held.empty()) broken(history_damage::malformed);
   const std::uint32_t files = in.varint(size_varint_bytes);
+  // Room for as many files as a damaged count would claim is never taken at once.
+  area.names.reserve(std::min<std::uint32_t>(files, 1 << 16));
+  area.counts.reserve(std::min<std::size_t>(files, 1 << 16) * area.held.size());
   history_name previous;
   for (std::uint32_t f = 0; f < files; ++f) {
     const std::uint8_t shared = in.byte();
@@ -176,6 +179,7 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
       broken(history_damage::malformed);
     history_name name = previous;
     name.size = static_cast<std::uint8_t>(shared + rest);
+    std::fill(name.bytes.begin() + shared, name.bytes.end(), '\0');
     for (std::size_t i = shared; i < name.size; ++i) {
       const char c = static_cast<char>(in.byte());
       if (c == '\0' || fold(c) != c) broken(history_damage::malformed);
@@ -295,21 +299,27 @@ void history_writer::write_area(const history_area& area) {
   buffer_ += mask;
   put_varint(buffer_, static_cast<std::uint32_t>(area.names.size()));
   const history_name* previous = nullptr;
+  // The most a row takes: its two length bytes, its name and three bytes a count.
+  const std::size_t row_room = 2 + history_name_room + 3 * area.held.size();
   for (std::size_t row = 0; row < area.names.size(); ++row) {
     const history_name& name = area.names[row];
     std::size_t shared = 0;
     if (previous) {
       while (shared < previous->size && shared < name.size && previous->bytes[shared] == name.bytes[shared]) ++shared;
     }
-    put_u8(buffer_, static_cast<unsigned>(shared));
-    put_u8(buffer_, static_cast<unsigned>(name.size - shared));
-    buffer_.append(name.bytes.data() + shared, name.size - shared);
+    const std::size_t used = buffer_.size();
+    buffer_.resize(used + row_room);
+    char* out = buffer_.data() + used;
+    *out++ = static_cast<char>(shared);
+    *out++ = static_cast<char>(name.size - shared);
+    out = std::copy(name.bytes.data() + shared, name.bytes.data() + name.size, out);
     std::int32_t before = 0;
     for (std::size_t h = 0; h < area.held.size(); ++h) {
       const std::int32_t count = area.count_at(row, h);
-      put_varint(buffer_, zigzag(count - before));
+      out = put_varint(out, zigzag(count - before));
       before = count;
     }
+    buffer_.resize(static_cast<std::size_t>(out - buffer_.data()));
     previous = &name;
     if (buffer_.size() >= write_size) flush();
   }

@@ -18,8 +18,10 @@
 // A varint is 7 bits a byte, lowest first, the top bit set on every byte but the last, in as few
 // bytes as the value needs.
 #include <array>
+#include <bit>
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,14 +38,32 @@ inline constexpr std::uint8_t history_version = 1;
 inline constexpr std::size_t history_snapshot_limit = 366;
 inline constexpr std::size_t history_name_room = 12;
 
-// A file name as the history knows it: a-z folded to A-Z, as the board compares names.
+// A file name as the history knows it: a-z folded to A-Z, as the board compares names. A name
+// holds no zero byte and the bytes after it are zero, so that comparing all 12 bytes compares the
+// names: byte by byte, unsigned, a name that ends first the smaller.
 struct history_name {
   std::array<char, history_name_room> bytes{};
   std::uint8_t size = 0;
   std::string_view view() const { return {bytes.data(), size}; }
-  // Byte by byte, unsigned; a name that ends first is the smaller.
-  friend std::strong_ordering operator<=>(const history_name& a, const history_name& b);
-  friend bool operator==(const history_name& a, const history_name& b) { return a.view() == b.view(); }
+  // The name's bytes as two numbers, first byte highest: the scan compares names a dozen times
+  // for every file, so they compare as numbers do.
+  std::uint64_t head() const {
+    std::uint64_t value;
+    std::memcpy(&value, bytes.data(), sizeof value);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(value) : value;
+  }
+  std::uint32_t tail() const {
+    std::uint32_t value;
+    std::memcpy(&value, bytes.data() + 8, sizeof value);
+    return std::endian::native == std::endian::little ? __builtin_bswap32(value) : value;
+  }
+  friend std::strong_ordering operator<=>(const history_name& a, const history_name& b) {
+    if (const auto by_head = a.head() <=> b.head(); by_head != 0) return by_head;
+    return a.tail() <=> b.tail();
+  }
+  friend bool operator==(const history_name& a, const history_name& b) {
+    return a.head() == b.head() && a.tail() == b.tail();
+  }
 };
 // The name of a file as the history keeps it: up to its first zero byte and at most 12 bytes, a-z
 // folded to A-Z.

@@ -63,13 +63,17 @@ void rising_area_begins(run_context& run, int area) {
 }
 
 bool rising_record(run_context& run, const char* record, text_reader& descriptions) {
+  // Read where it lies: every record passes here, and few are offered.
+  const std::string_view bytes(record, header_record_size);
+  const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(bytes[header_name_offset]), header_name_room);
+  const std::string_view name = bytes.substr(header_name_offset + 1, length);
+  if (name.empty() || name[0] == '\0') return true;
+  const std::optional<std::uint16_t> window = run.history->add_file(name, read_u16(bytes, header_downloads_offset));
+  if (!window || *window == 0 || (static_cast<unsigned char>(bytes[header_attributes_offset]) & hidden_attributes))
+    return true;
   header_record& incoming = run.rising_record;
   std::copy_n(record, header_record_size, incoming.bytes.begin());
-  const std::string_view name =
-      unpack_prefixed_string(std::span(incoming.bytes).subspan(header_name_offset, header_name_room + 1));
-  if (name.empty()) return true;
-  const std::optional<std::uint16_t> window = run.history->add_file(name, header_downloads(incoming));
-  if (!window || *window == 0 || (header_attributes(incoming) & hidden_attributes)) return true;
+  unpack_prefixed_string(std::span(incoming.bytes).subspan(header_name_offset, header_name_room + 1));
   // Ranked as the main list ranks, by the downloads of the window in the count's place.
   incoming.bytes[header_downloads_offset] = static_cast<char>(*window & 0xFF);
   incoming.bytes[header_downloads_offset + 1] = static_cast<char>(*window >> 8);
