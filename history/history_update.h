@@ -27,6 +27,8 @@ class history_update {
 
   history_damage damage() const { return damage_; }
   const rising_plan& plan() const { return plan_; }
+  // The old history's snapshots, oldest first; none when there was no sound one.
+  const std::vector<calendar_date>& snapshots() const { return old_snapshots_; }
   // The date of the snapshot compared with, or nothing on a first run.
   std::optional<calendar_date> compared_date() const;
 

@@ -40,6 +40,14 @@ constexpr char32_t glyphs[256] = {
 
 char32_t cp437_glyph(unsigned char byte) { return glyphs[byte]; }
 
+std::optional<unsigned char> cp437_byte(char32_t c) {
+  if (c < 0x80) return static_cast<unsigned char>(c);
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    if (glyphs[byte] == c) return static_cast<unsigned char>(byte);
+  }
+  return std::nullopt;
+}
+
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

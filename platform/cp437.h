@@ -1,11 +1,16 @@
 #pragma once
 // Code page 437, the PC's character set, for hosts that speak Unicode.
+#include <optional>
 #include <string>
 #include <string_view>
 
 // The Unicode character a PC screen shows for a byte; control bytes have glyphs too.
 char32_t cp437_glyph(unsigned char byte);
 void append_utf8(std::string& out, char32_t c);
+// The byte whose glyph a character is, for text that comes from a Unicode host (its file names, its
+// environment): ASCII as it is, every other character through the glyph table; nothing for a
+// character code page 437 cannot show.
+std::optional<unsigned char> cp437_byte(char32_t c);
 // A plain ASCII stand-in for a byte, for consoles that cannot show Unicode: box lines become
 // + - |, and what has no stand-in becomes '?'.
 char cp437_ascii(unsigned char byte);

@@ -76,6 +76,8 @@ struct host_console {
   virtual void set_direct_video(bool direct) = 0;
   // Bytes for the process's standard output stream, past the console window.
   virtual void write_standard_output(std::string_view bytes) = 0;
+  // True when standard output is a terminal, which shows colours; false for a file or a pipe.
+  virtual bool standard_output_is_terminal() = 0;
 };
 
 struct date_time {
@@ -106,6 +108,16 @@ struct host_environment {
   virtual windows_answer windows_enhanced_check() = 0;
   virtual void desqview_time_release() = 0;
   virtual void windows_time_release() = 0;
+};
+
+// The answers of a host with no DOS under the program, and neither DESQview nor Windows 3: the
+// queries get the answers of their absence, and DOS reports the version 0.00. Every real host
+// answers so, and a run starts with the same lines on each of them.
+struct host_environment_without_dos : host_environment {
+  dos_version dos_version_query() override { return dos_version{0, 0}; }
+  std::optional<dos_version> desqview_check() override { return std::nullopt; }
+  std::uint16_t windows_standard_check() override { return 0x4680; }
+  windows_answer windows_enhanced_check() override { return windows_answer{0, 0}; }
 };
 
 // What a run may use of the machine: four references, cheap to pass by value.

@@ -22,6 +22,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/line_console.h"
+#include "platform/native_host.h"
 
 namespace {
 
@@ -393,6 +394,8 @@ void posix_console::write_standard_output(std::string_view bytes) {
   flush();
 }
 
+bool posix_console::standard_output_is_terminal() { return state_->terminal; }
+
 date_time posix_clock::now() {
   const std::time_t seconds = std::time(nullptr);
   std::tm local{};
@@ -409,11 +412,9 @@ std::optional<std::string> posix_environment::get(std::string_view name) {
   return std::string(value);
 }
 
-// There is no DOS under the program here, and neither DESQview nor Windows: the queries get the
-// answers of their absence, and DOS reports the version 0.00.
-dos_version posix_environment::dos_version_query() { return dos_version{0, 0}; }
-std::optional<dos_version> posix_environment::desqview_check() { return std::nullopt; }
-std::uint16_t posix_environment::windows_standard_check() { return 0x4680; }
-windows_answer posix_environment::windows_enhanced_check() { return windows_answer{0, 0}; }
 void posix_environment::desqview_time_release() { ::sched_yield(); }
 void posix_environment::windows_time_release() { ::sched_yield(); }
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}

@@ -49,6 +49,7 @@ class posix_console : public host_console {
   bool can_wait_for_key() override;
   void set_direct_video(bool direct) override { direct_video_ = direct; }
   void write_standard_output(std::string_view bytes) override;
+  bool standard_output_is_terminal() override;
 
  private:
   struct state;
@@ -63,13 +64,9 @@ class posix_clock : public host_clock {
   void wait_seconds(int seconds) override;
 };
 
-class posix_environment : public host_environment {
+class posix_environment : public host_environment_without_dos {
  public:
   std::optional<std::string> get(std::string_view name) override;
-  dos_version dos_version_query() override;
-  std::optional<dos_version> desqview_check() override;
-  std::uint16_t windows_standard_check() override;
-  windows_answer windows_enhanced_check() override;
   void desqview_time_release() override;
   void windows_time_release() override;
 };

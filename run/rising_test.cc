@@ -16,6 +16,8 @@ constexpr const char* history_path = "C:\\RA\\HITBO.HIS";
 constexpr const char* history_temp = "C:\\RA\\$HITBO$.HIS";
 constexpr const char* log_path = "C:\\RA\\HITBO.LOG";
 const std::vector<std::string> bulletins = {"C:\\RA\\TXT\\HITBO.ASC", "C:\\RA\\TXT\\HITBO.ANS", "C:\\RA\\TXT\\HITBO.AVT"};
+const std::vector<std::string> rising_lists = {"C:\\RA\\TXT\\HITRISE.ASC", "C:\\RA\\TXT\\HITRISE.ANS",
+                                               "C:\\RA\\TXT\\HITRISE.AVT"};
 
 void set_day(fake_host& fake, int year, int month, int day) {
   fake.clock.time.year = year;
@@ -191,10 +193,11 @@ TEST(RisingRun, HistoryThatCannotBeWrittenEndsWithCode18AfterTheBulletins) {
     }
     EXPECT_EQ(18, run_program(fake, {"LOG", "RISING=7"}));
     for (const std::string& bulletin : bulletins) EXPECT_TRUE(fake.files.exists(bulletin)) << bulletin;
+    for (const std::string& list : rising_lists) EXPECT_TRUE(fake.files.exists(list)) << list;
     EXPECT_FALSE(fake.files.exists(history_temp));
     // The step's line gives way to the message, as a bulletin's does.
     EXPECT_TRUE(fake.console.plain_text().ends_with(
-        "\xfe Creating AVATAR file: C:\\RA\\TXT\\HITBO.AVT, done.\n"
+        "\xfe Creating AVATAR file: C:\\RA\\TXT\\HITRISE.AVT, done.\n"
         "\xfe The history file (C:\\RA\\HITBO.HIS) could not be written!\n"));
     EXPECT_EQ("! The history file (C:\\RA\\HITBO.HIS) could not be written!", last_log_block(fake).back());
     EXPECT_EQ(std::vector<int>{1}, fake.clock.waits);

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "bulletin/bulletin_colors.h"
 #include "common/settings.h"
 #include "history/history_update.h"
 #include "log/activity_log.h"
@@ -13,20 +12,18 @@
 #include "run/multitasker.h"
 
 struct run_context {
-  explicit run_context(host machine_host) : machine(machine_host) {}
+  explicit run_context(host machine_host) : machine(machine_host), log(machine_host) {}
   host machine;
   run_options options;
   board_settings board;
   std::string system_path;   // RA with its backslash
-  std::string working_path;  // the file about to be opened
+  std::string working_path;  // the bulletin about to be written
   int screen_height = 25;
   multitasker_state multitasker;
   log_stream log;
   file_scan_state scan;
   rank_table table;
-  // RISING=: the history being merged during the scan, and the list of the window's downloads.
+  // RISING=: the history merged during the scan, and the table of the window's downloads.
   std::unique_ptr<history_update> history;
   rank_table rising_table;
-  header_record rising_record;  // the record being offered to it
-  bulletin_colors colors;
 };

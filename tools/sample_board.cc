@@ -149,7 +149,7 @@ sample_reading read_sample_board(std::string_view description) {
       else if (!is_dos_name(name)) fail("\"" + std::string(name) + "\" is no DOS file name (8.3)");
       else if (!downloads || *downloads < 0 || *downloads > 65535) fail("a download count from 0 to 65535");
       else {
-        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads), {}, {}});
+        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads), {}, {}, {}});
         in_description = false;
       }
     } else if (keyword == "later") {
@@ -161,8 +161,29 @@ sample_reading read_sample_board(std::string_view description) {
       else if (file->week_later) fail(std::string(name) + " has a later count already");
       else if (!downloads || *downloads < 0 || *downloads > 65535) fail("a download count from 0 to 65535");
       else file->week_later = static_cast<std::uint16_t>(*downloads);
+    } else if (keyword == "uploads") {
+      const auto [names, caller_text] = split_word(rest);
+      const std::optional<std::string> caller = cp437_from_utf8(caller_text);
+      if (!caller || caller->empty() || caller->size() > 35) {
+        fail("a caller's name of 1 to 35 code page 437 characters");
+        continue;
+      }
+      std::string_view left = names;
+      while (reading.error.empty()) {
+        const std::size_t comma = std::min(left.find(','), left.size());
+        const std::string_view name = left.substr(0, comma);
+        bool found = false;
+        for (sample_file& f : board.files) {
+          if (f.name != name) continue;
+          f.uploader = *caller;
+          found = true;
+        }
+        if (!found) fail("no file \"" + std::string(name) + "\" above this line");
+        if (comma == left.size()) break;
+        left.remove_prefix(comma + 1);
+      }
     } else {
-      fail("\"" + std::string(keyword) + "\" is none of board, area, file, later or \":\"");
+      fail("\"" + std::string(keyword) + "\" is none of board, area, file, uploads, later or \":\"");
     }
   }
   return reading;
@@ -178,6 +199,7 @@ board_builder sample_board_builder(const sample_board& board, bool week_later) {
   for (const sample_file& file : board.files) {
     const std::uint16_t downloads = week_later ? file.week_later.value_or(file.downloads) : file.downloads;
     builder.file(file.area, file.name, downloads, file.description);
+    if (!file.uploader.empty()) builder.uploader(file.uploader);
   }
   return builder;
 }

@@ -9,6 +9,8 @@
 //   : <text>                          one line of that file's description (": " then the text,
 //                                     kept exactly, tabs included; a lone ":" is an empty line)
 //   later <NAME.EXT> <downloads>      a file's count a week later (the board's second state)
+//   uploads <NAME.EXT>[,...] <caller>  the caller who uploaded every file of these names that
+//                                     the lines above describe (at most 35 characters)
 // Text is UTF-8 and must have a code page 437 character for each of its characters.
 #include <cstdint>
 #include <optional>
@@ -31,6 +33,7 @@ struct sample_file {
   std::uint16_t downloads = 0;
   std::string description;  // code page 437, its lines separated by CR LF as the board stores them
   std::optional<std::uint16_t> week_later;  // the count a week later; without one, the same count
+  std::string uploader;     // code page 437; empty where no caller is named
 };
 
 struct sample_board {

@@ -1,32 +1,34 @@
-#include "platform/posix_host.h"
+// The files of the host this build is for: drive letters, case, creation, links and replacement.
+#include "platform/native_host.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "platform/child_process.h"
+#include "platform/temporary_file.h"
+#include "testing/symbolic_link.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 
 // A host directory standing for drive Q: for the length of one test.
 class drive_folder {
  public:
-  drive_folder() {
-    char pattern[] = "/tmp/hitbo-drive-XXXXXX";
-    root_ = ::mkdtemp(pattern);
-    ::setenv("HITBO_DRIVE_Q", root_.c_str(), 1);
-  }
-  ~drive_folder() {
-    ::unsetenv("HITBO_DRIVE_Q");
-    std::filesystem::remove_all(root_);
-  }
+  drive_folder() : root_(folder_.path) { set_process_variable("HITBO_DRIVE_Q", root_.string()); }
+  ~drive_folder() { set_process_variable("HITBO_DRIVE_Q", std::nullopt); }
   void put(const std::string& relative, const std::string& bytes) {
     const std::filesystem::path where = root_ / relative;
     std::filesystem::create_directories(where.parent_path());
     std::ofstream(where, std::ios::binary) << bytes;
   }
+  std::string bytes(const std::string& relative) const {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  temporary_folder folder_;
   std::filesystem::path root_;
 };
 
@@ -39,11 +41,11 @@ std::string read_whole(input_file& file) {
 
 }  // namespace
 
-TEST(PosixFiles, DriveLettersAndComponentsWithoutRegardToCase) {
+TEST(HostFiles, DriveLettersAndComponentsWithoutRegardToCase) {
   drive_folder drive;
   drive.put("ra/Config.Ra", "config");
   drive.put("ra/FILES/hdr/FDB1.HDR", "one");
-  posix_files files;
+  native_files files;
   for (const char* path : {"Q:\\RA\\CONFIG.RA", "q:/ra/config.ra", "Q:\\ra/Config.Ra"}) {
     SCOPED_TRACE(path);
     auto file = files.open_read(path);
@@ -59,10 +61,10 @@ TEST(PosixFiles, DriveLettersAndComponentsWithoutRegardToCase) {
   EXPECT_FALSE(files.find_files("Q:\\RA\\NOWHERE\\*.HDR"));
 }
 
-TEST(PosixFiles, NewFilesTakeTheProgramsSpellingExistingOnesKeepTheirs) {
+TEST(HostFiles, NewFilesTakeTheProgramsSpellingExistingOnesKeepTheirs) {
   drive_folder drive;
   drive.put("ra/txt/hitbo.asc", "old");
-  posix_files files;
+  native_files files;
   auto replaced = files.create("Q:\\RA\\TXT\\HITBO.ASC", create_mode::replace);
   ASSERT_NE(nullptr, replaced);
   ASSERT_TRUE(replaced->write("new"));
@@ -72,18 +74,15 @@ TEST(PosixFiles, NewFilesTakeTheProgramsSpellingExistingOnesKeepTheirs) {
   ASSERT_TRUE(created->close());
   EXPECT_TRUE(std::filesystem::exists(drive.root_ / "ra/txt/hitbo.asc"));
   EXPECT_TRUE(std::filesystem::exists(drive.root_ / "ra/txt/HITBO.ANS"));
-  std::ifstream in(drive.root_ / "ra/txt/hitbo.asc");
-  std::string content;
-  in >> content;
-  EXPECT_EQ("new", content);
+  EXPECT_EQ("new", drive.bytes("ra/txt/hitbo.asc"));
 }
 
-TEST(PosixFiles, ExclusiveCreateNeverFollowsALink) {
+TEST(HostFiles, ExclusiveCreateNeverFollowsALink) {
   drive_folder drive;
   drive.put("victim", "keep");
   std::filesystem::create_directories(drive.root_ / "out");
-  std::filesystem::create_symlink(drive.root_ / "victim", drive.root_ / "out/TEMP.TMP");
-  posix_files files;
+  if (!make_symbolic_link(drive.root_ / "victim", drive.root_ / "out/TEMP.TMP")) GTEST_SKIP() << "no symbolic links here";
+  native_files files;
   EXPECT_EQ(nullptr, files.create("Q:\\OUT\\TEMP.TMP", create_mode::exclusive));
   EXPECT_TRUE(files.delete_file("Q:\\OUT\\TEMP.TMP"));  // removes the link, not what it names
   EXPECT_TRUE(std::filesystem::exists(drive.root_ / "victim"));
@@ -94,10 +93,10 @@ TEST(PosixFiles, ExclusiveCreateNeverFollowsALink) {
   EXPECT_TRUE(std::filesystem::exists(drive.root_ / "out/FINAL.TXT"));
 }
 
-TEST(PosixFiles, DiscardCutsAFileBackToWhatItHeldWhenOpened) {
+TEST(HostFiles, DiscardCutsAFileBackToWhatItHeldWhenOpened) {
   drive_folder drive;
   drive.put("ra/HITBO.LOG", "earlier runs\r\n");
-  posix_files files;
+  native_files files;
   auto appended = files.open_append("Q:\\RA\\HITBO.LOG");
   ASSERT_NE(nullptr, appended);
   ASSERT_TRUE(appended->write("half a blo"));
@@ -105,18 +104,16 @@ TEST(PosixFiles, DiscardCutsAFileBackToWhatItHeldWhenOpened) {
   ASSERT_TRUE(appended->write("a whole block\r\n"));  // appending goes on at the cut
   EXPECT_TRUE(appended->close());
   EXPECT_FALSE(appended->discard());  // nothing left to cut once closed
-  std::ifstream in(drive.root_ / "ra/HITBO.LOG", std::ios::binary);
-  const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_EQ("earlier runs\r\na whole block\r\n", content);
+  EXPECT_EQ("earlier runs\r\na whole block\r\n", drive.bytes("ra/HITBO.LOG"));
 }
 
-TEST(PosixFiles, FilesOfADirectoryOpenedBeforeAreTheOnesItsPathNamesNow) {
+TEST(HostFiles, FilesOfADirectoryOpenedBeforeAreTheOnesItsPathNamesNow) {
   drive_folder drive;
   drive.put("RA/HDR/FDB1.HDR", "one");
   drive.put("RA/HDR/fdb2.hdr", "two");
   drive.put("RA/TXT/FDB1.TXT", "text");
   drive.put("other/RA/HDR/FDB1.HDR", "elsewhere");
-  posix_files files;
+  native_files files;
   const auto contents = [&](const char* path) {
     const std::unique_ptr<input_file> file = files.open_read(path);
     return file ? read_whole(*file) : std::string("(none)");
@@ -132,14 +129,14 @@ TEST(PosixFiles, FilesOfADirectoryOpenedBeforeAreTheOnesItsPathNamesNow) {
   std::filesystem::create_directories(drive.root_ / "RA/HDR/FDB4.HDR");
   EXPECT_EQ("(none)", contents("Q:\\RA\\HDR\\FDB4.HDR"));  // a directory is not a file
   // The drive letter made to stand for another directory.
-  ::setenv("HITBO_DRIVE_Q", (drive.root_ / "other").c_str(), 1);
+  set_process_variable("HITBO_DRIVE_Q", (drive.root_ / "other").string());
   EXPECT_EQ("elsewhere", contents("Q:\\RA\\HDR\\FDB1.HDR"));
 }
 
-TEST(PosixFiles, ReadGoesOnToWhatAFileGrewToAfterItWasOpened) {
+TEST(HostFiles, ReadGoesOnToWhatAFileGrewToAfterItWasOpened) {
   drive_folder drive;
   drive.put("RA/FDB1.HDR", "0123456789");
-  posix_files files;
+  native_files files;
   const std::unique_ptr<input_file> file = files.open_read("Q:\\RA\\FDB1.HDR");
   ASSERT_NE(nullptr, file);
   char buffer[64];
@@ -149,4 +146,41 @@ TEST(PosixFiles, ReadGoesOnToWhatAFileGrewToAfterItWasOpened) {
   EXPECT_EQ("456789abcde", std::string(buffer, 11));
   EXPECT_EQ(0u, file->read(buffer, sizeof buffer));
   EXPECT_FALSE(file->failed());
+}
+
+namespace {
+
+// The host's files, but for a rename that fails: the fault between writing a file and putting it
+// in place.
+struct refusing_rename : native_files {
+  bool rename_file(std::string_view, std::string_view) override { return false; }
+};
+
+}  // namespace
+
+TEST(HostFiles, ReplacingPutsTheWholeNewFileInPlaceOrLeavesTheOldOneWhole) {
+  drive_folder drive;
+  drive.put("RA/TXT/HITBO.ASC", "the earlier bulletin");
+  // Writes a bulletin beside HITBO.ASC and puts it in its place.
+  const auto replace = [](host_files& files, std::string_view bytes) {
+    temporary_file replacement(files, "Q:\\RA\\TXT\\$HITBO$.ASC");
+    return replacement.created() && replacement.output().write(bytes) &&
+           replacement.put_in_place("Q:\\RA\\TXT\\HITBO.ASC");
+  };
+  native_files files;
+  EXPECT_TRUE(replace(files, "today's bulletin"));
+  EXPECT_EQ("today's bulletin", drive.bytes("RA/TXT/HITBO.ASC"));
+  EXPECT_FALSE(std::filesystem::exists(drive.root_ / "RA/TXT/$HITBO$.ASC"));
+
+  refusing_rename faulty;
+  EXPECT_FALSE(replace(faulty, "a bulletin that never lands"));
+  EXPECT_EQ("today's bulletin", drive.bytes("RA/TXT/HITBO.ASC"));
+  EXPECT_FALSE(std::filesystem::exists(drive.root_ / "RA/TXT/$HITBO$.ASC"));
+
+  // The host itself refusing: a folder stands where the file should go.
+  std::filesystem::create_directories(drive.root_ / "RA/TXT/HITBO.ANS/inside");
+  drive.put("RA/TXT/$HITBO$.ANS", "written");
+  EXPECT_FALSE(files.rename_file("Q:\\RA\\TXT\\$HITBO$.ANS", "Q:\\RA\\TXT\\HITBO.ANS"));
+  EXPECT_EQ("written", drive.bytes("RA/TXT/$HITBO$.ANS"));
+  EXPECT_TRUE(std::filesystem::is_directory(drive.root_ / "RA/TXT/HITBO.ANS/inside"));
 }

@@ -1,0 +1,32 @@
+#pragma once
+// Where the scan of the file database puts the records it admits.
+#include <cstdint>
+#include <string_view>
+
+#include "radata/board_records.h"
+
+// The scan calls begin_area before the first record of an area it reads, offers each record of
+// it that callers may see (listed, named and downloaded), and calls end_area once the area's
+// header file has been read to its end and its progress line is gone from the console. Areas the
+// list security keeps out are neither begun nor ended.
+struct scan_sink {
+  virtual ~scan_sink() = default;
+  virtual void begin_area(int /*area*/, std::string_view /*area_name*/) {}
+  // The download count below which the sink takes no record, so that the scan passes over such
+  // records without looking further at them; 0 while it may take any. The scan asks again after
+  // every record it offers.
+  virtual std::uint16_t lowest_count() = 0;
+  // A record offered; answers the buffer the scan then reads the record's description into, or
+  // null when the sink does not take the record.
+  virtual description_buffer* offer(const header_record& record) = 0;
+  // Called once the description of the record just taken is in the buffer offer answered.
+  virtual void description_read() {}
+  // A sink that keeps every record's count (RISING=) answers true: the scan then hands it each
+  // record of the areas it reads, hidden, nameless and never downloaded ones included, before it
+  // decides whether to offer it, and never passes over or drops a record early, whatever
+  // lowest_count says.
+  virtual bool notes_every_record() { return false; }
+  // The whole record as it lies in the header file, its name not yet unpacked.
+  virtual void note_record(const char* /*record*/) {}
+  virtual void end_area() {}
+};
