@@ -203,3 +203,177 @@ TEST(RisingRun, HistoryThatCannotBeWrittenEndsWithCode18AfterTheBulletins) {
     EXPECT_EQ(std::vector<int>{1}, fake.clock.waits);
   }
 }
+
+namespace {
+
+// The files of one state of a board, for the tables of the list tests.
+struct board_file_state {
+  int area;
+  const char* name;
+  std::uint16_t downloads;
+  std::uint8_t attributes = 0;
+};
+
+board_builder board_of(const std::vector<std::pair<int, const char*>>& areas, const std::vector<board_file_state>& files) {
+  board_builder board;
+  for (const auto& [number, name] : areas) board.area(number, name, 10).empty_area_files(number);
+  for (const board_file_state& f : files)
+    board.file(f.area, f.name, f.downloads, std::string("About ") + f.name + ".\r\n", f.attributes);
+  return board;
+}
+
+// The lines of a bulletin, without the one that holds `title`.
+std::vector<std::string> lines_without(const std::string& bytes, const std::string& title) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
+    const std::string line = bytes.substr(at, end - at);
+    if (line.find(title) == std::string::npos) lines.push_back(line);
+    at = end + 2;
+  }
+  return lines;
+}
+
+// The rows of HITRISE.ASC: "name count" of each file's first row.
+std::vector<std::string> listed(const fake_host& fake) {
+  const std::string& text = fake.files.contents("C:\\RA\\TXT\\HITRISE.ASC");
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; (at = text.find("\r\n|", at)) != std::string::npos; ++at) {
+    int rank = 0, count = 0;
+    char name[13] = {};
+    if (std::sscanf(text.c_str() + at + 2, "| %d | %12s | %d |", &rank, name, &count) == 3)
+      rows.push_back(std::string(name) + " " + std::to_string(count));
+  }
+  return rows;
+}
+
+std::string notice_row_of(const fake_host& fake) {
+  const std::string& text = fake.files.contents("C:\\RA\\TXT\\HITRISE.ASC");
+  std::size_t at = 0;
+  for (int row = 0; row < 3; ++row) at = text.find("\r\n", at) + 2;
+  return text.substr(at, text.find("\r\n", at) - at);
+}
+
+}  // namespace
+
+TEST(RisingList, IsTheMainListOfABoardCountingTheWindowsDownloads) {
+  const std::vector<std::pair<int, const char*>> then_areas = {{1, "Utilities"}, {2, "Games"}, {3, "Removed since"}};
+  const std::vector<board_file_state> then = {
+      {1, "UP.ZIP", 100},     {1, "SAME.ZIP", 50}, {1, "RESET.ZIP", 400}, {1, "GONE.ZIP", 30},
+      {1, "readme.txt", 7},   {1, "HIDDEN.ZIP", 3}, {2, "DOOM.ZIP", 40211}, {3, "OLD.ZIP", 99},
+  };
+  const std::vector<std::pair<int, const char*>> now_areas = {{1, "Utilities"}, {2, "Games"}, {4, "Added since"}};
+  struct row {
+    board_file_state now;
+    std::uint16_t window;  // the count the same file has on the board of the window's downloads
+  };
+  const row rows[] = {
+      {{1, "UP.ZIP", 130}, 30},       // counts up
+      {{1, "SAME.ZIP", 50}, 0},       // unchanged: not listed
+      {{1, "RESET.ZIP", 12}, 0},      // reset below the old count: never negative
+      {{1, "NEW.ZIP", 25}, 25},       // new since the snapshot: its whole count
+      {{1, "README.TXT", 9}, 2},      // known without regard to case
+      {{1, "DUP.ZIP", 15}, 15},       // new, and tied with the one of area 2
+      {{1, "HIDDEN.ZIP", 80, 0x02}, 77},  // unlisted: in the history, never listed
+      {{2, "DOOM.ZIP", 40241}, 30},   // tied with UP.ZIP across areas
+      {{2, "DUP.ZIP", 15}, 15},
+      {{4, "ADDED.ZIP", 60}, 0},      // an area the snapshot does not hold stays out
+  };
+  std::vector<board_file_state> now, window;
+  for (const row& r : rows) {
+    now.push_back(r.now);
+    window.push_back({r.now.area, r.now.name, r.window, r.now.attributes});
+  }
+
+  for (const std::vector<std::string>& more : {std::vector<std::string>{}, std::vector<std::string>{"AREAS", "UPLOADERS"}}) {
+    SCOPED_TRACE(more.empty() ? "alone" : "with AREAS and UPLOADERS");
+    std::vector<std::string> arguments = more;
+    arguments.push_back("RISING=7");
+    fake_host fake;
+    with_ra(fake);
+    board_of(then_areas, then).write_to(fake.files);
+    set_day(fake, 2026, 12, 15);
+    ASSERT_EQ(0, run_program(fake, arguments));
+    fake.files.remove("C:\\RA\\FILES\\HDR\\FDB3.HDR");
+    fake.files.remove("C:\\RA\\FILES\\TXT\\FDB3.TXT");
+    board_of(now_areas, now).write_to(fake.files);
+    set_day(fake, 2026, 12, 22);
+    ASSERT_EQ(0, run_program(fake, arguments));
+
+    fake_host window_board;
+    with_ra(window_board);
+    board_of(now_areas, window).write_to(window_board.files);
+    set_day(window_board, 2026, 12, 22);
+    ASSERT_EQ(0, run_program(window_board, {}));
+    fake_host plain;
+    with_ra(plain);
+    board_of(now_areas, now).write_to(plain.files);
+    set_day(plain, 2026, 12, 22);
+    ASSERT_EQ(0, run_program(plain, more));
+
+    EXPECT_EQ((std::vector<std::string>{"DOOM.ZIP 30", "UP.ZIP 30", "NEW.ZIP 25", "DUP.ZIP 15", "DUP.ZIP 15",
+                                        "README.TXT 2"}),
+              listed(fake));
+    for (const char* extension : {"ASC", "ANS", "AVT"}) {
+      SCOPED_TRACE(extension);
+      EXPECT_EQ(lines_without(window_board.files.contents(std::string("C:\\RA\\TXT\\HITBO.") + extension),
+                              "40 Most Downloaded Files on The Sample Board"),
+                lines_without(fake.files.contents(std::string("C:\\RA\\TXT\\HITRISE.") + extension),
+                              "40 Most Downloaded in 7 Days on The Sample Board"));
+    }
+    // Every other file of the run is what it is without RISING=.
+    for (const std::string& path : plain.files.paths()) {
+      if (path.find("HITBO.LOG") != std::string::npos) continue;
+      EXPECT_EQ(plain.files.contents(path), fake.files.contents(path)) << path;
+    }
+  }
+}
+
+TEST(RisingList, NoticeAndTitleAsTheWindowFillsUp) {
+  fake_host fake;
+  with_ra(fake);
+  struct night {
+    int day;
+    const char* notice;  // the notice row's text
+    std::vector<std::string> rows;
+  };
+  const night nights[] = {
+      {15, "No history yet: the list fills from tomorrow", {}},
+      {19, "Downloads since Dec 15, 2026", {"A.ZIP 4"}},
+      {22, "Counted over every file area open to callers", {"A.ZIP 7"}},
+      {26, "Counted over every file area open to callers", {"A.ZIP 7"}},  // since Dec 19
+  };
+  for (const night& n : nights) {
+    SCOPED_TRACE(n.day);
+    board_of({{1, "Utilities"}}, {{1, "A.ZIP", static_cast<std::uint16_t>(n.day)}, {1, "B.ZIP", 9}})
+        .write_to(fake.files);
+    set_day(fake, 2026, 12, n.day);
+    ASSERT_EQ(0, run_program(fake, {"RISING=7"}));
+    EXPECT_NE(std::string::npos, notice_row_of(fake).find(n.notice)) << notice_row_of(fake);
+    EXPECT_EQ(n.rows, listed(fake));
+  }
+  EXPECT_EQ((std::vector<calendar_date>{{2026, 12, 19}, {2026, 12, 22}, {2026, 12, 26}}), read_history(fake).snapshots);
+  EXPECT_NE(std::string::npos,
+            fake.files.contents("C:\\RA\\TXT\\HITRISE.ASC").find("|" + std::string(14, ' ') +
+                                                                 "40 Most Downloaded in 7 Days on The Sample Board "));
+  ASSERT_EQ(0, run_program(fake, {"MAX=5", "RISING=1"}));
+  EXPECT_NE(std::string::npos, fake.files.contents("C:\\RA\\TXT\\HITRISE.ASC").find("5 Most Downloaded in 1 Day on The Sample Board"));
+}
+
+TEST(RisingSwitch, DaysFromOneTo365) {
+  struct row {
+    const char* argument;
+    int status;
+  };
+  const row rows[] = {
+      {"RISING=1", 0}, {"rising=365", 0}, {"RISING=007", 0},
+      {"RISING=0", 7}, {"RISING=366", 7}, {"RISING=", 7}, {"RISING=7x", 7}, {"RISING=-7", 7}, {"RISING= 7", 7},
+  };
+  for (const row& r : rows) {
+    fake_host fake;
+    with_ra(fake);
+    small_board().write_to(fake.files);
+    EXPECT_EQ(r.status, run_program(fake, {r.argument})) << r.argument;
+    EXPECT_EQ(r.status == 0, fake.files.exists(history_path)) << r.argument;
+  }
+}
