@@ -31,18 +31,12 @@ description_buffer* rising_sink::offer(const header_record& record) {
       rising_buffer = &rising_.descriptions[static_cast<std::size_t>(*index)];
   }
   window_.reset();
-  if (inner_buffer && rising_buffer) {
-    read_into_ = inner_buffer;
-    copy_into_ = rising_buffer;
-  }
-  return inner_buffer ? inner_buffer : rising_buffer;
+  return shared_.share(inner_buffer, rising_buffer);
 }
 
 void rising_sink::description_read() {
   inner_.description_read();
-  if (!copy_into_) return;
-  *copy_into_ = *read_into_;
-  read_into_ = copy_into_ = nullptr;
+  shared_.copy();
 }
 
 void rising_sink::end_area() {

@@ -30,6 +30,5 @@ class rising_sink final : public scan_sink {
   int max_downloads_;
   std::optional<std::uint16_t> window_;  // of the record noted last
   header_record ranked_;                 // that record with the window's downloads as its count
-  description_buffer* read_into_ = nullptr;
-  description_buffer* copy_into_ = nullptr;
+  shared_description shared_;
 };

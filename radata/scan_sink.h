@@ -30,3 +30,27 @@ struct scan_sink {
   virtual void note_record(const char* /*record*/) {}
   virtual void end_area() {}
 };
+
+// For a sink that feeds two tables: where both took a record, the scan reads its description into
+// the first one's buffer and the second gets a copy once it is there.
+class shared_description {
+ public:
+  // The buffer the scan is to read into: `first`, else `second`; null when neither took it.
+  description_buffer* share(description_buffer* first, description_buffer* second) {
+    if (first && second) {
+      read_into_ = first;
+      copy_into_ = second;
+    }
+    return first ? first : second;
+  }
+  // After the read: the copy, where both took the record.
+  void copy() {
+    if (!copy_into_) return;
+    *copy_into_ = *read_into_;
+    read_into_ = copy_into_ = nullptr;
+  }
+
+ private:
+  description_buffer* read_into_ = nullptr;
+  description_buffer* copy_into_ = nullptr;
+};

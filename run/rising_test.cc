@@ -30,6 +30,13 @@ fake_host& with_ra(fake_host& fake) {
   return fake;
 }
 
+// A board on the fake host with RA set, on a day of December 2026.
+void put_board(fake_host& fake, const board_builder& board, int december_day) {
+  with_ra(fake);
+  board.write_to(fake.files);
+  set_day(fake, 2026, 12, december_day);
+}
+
 board_builder small_board(std::uint16_t grown = 0) {
   board_builder board;
   board.area(1, "Utilities", 10).area(2, "Games", 10).area(3, "Sysop", 100);
@@ -77,9 +84,7 @@ stored_history read_history(fake_host& fake) {
 
 TEST(RisingRun, StepLinesOnTheConsoleAndInTheLog) {
   fake_host fake;
-  with_ra(fake);
-  small_board().write_to(fake.files);
-  set_day(fake, 2026, 12, 15);
+  put_board(fake, small_board(), 15);
   ASSERT_EQ(0, run_program(fake, {"LOG", "RISING=7"}));
   EXPECT_TRUE(has_line(last_log_block(fake), "> No history yet: the list fills from tomorrow."));
   EXPECT_TRUE(has_line(last_log_block(fake), "> Writing history file: C:\\RA\\HITBO.HIS ..."));
@@ -101,9 +106,7 @@ TEST(RisingRun, StepLinesOnTheConsoleAndInTheLog) {
 
 TEST(RisingRun, HistoryHoldsEveryNamedRecordOfEveryScannedArea) {
   fake_host fake;
-  with_ra(fake);
-  small_board().write_to(fake.files);
-  set_day(fake, 2026, 12, 15);
+  put_board(fake, small_board(), 15);
   ASSERT_EQ(0, run_program(fake, {"SEC=10", "RISING=7"}));
   history_reader reader(fake.files.open_read(history_path));
   ASSERT_EQ(history_damage::none, reader.check());
@@ -120,9 +123,7 @@ TEST(RisingRun, HistoryHoldsEveryNamedRecordOfEveryScannedArea) {
 
 TEST(RisingRun, DamagedHistoryIsSaidAndStartedAnew) {
   fake_host sound;
-  with_ra(sound);
-  small_board().write_to(sound.files);
-  set_day(sound, 2026, 12, 15);
+  put_board(sound, small_board(), 15);
   ASSERT_EQ(0, run_program(sound, {"RISING=7"}));
   const std::string history = sound.files.contents(history_path);
 
@@ -150,9 +151,7 @@ TEST(RisingRun, DamagedHistoryIsSaidAndStartedAnew) {
     fake.files.add_file(history_path, r.bytes);
     set_day(fake, 2026, 12, 22);
     fake_host plain;
-    with_ra(plain);
-    small_board(5).write_to(plain.files);
-    set_day(plain, 2026, 12, 22);
+    put_board(plain, small_board(5), 22);
     ASSERT_EQ(0, run_program(plain, {}));
 
     ASSERT_EQ(0, run_program(fake, {"LOG", "RISING=7"}));
@@ -290,9 +289,7 @@ TEST(RisingList, IsTheMainListOfABoardCountingTheWindowsDownloads) {
     std::vector<std::string> arguments = more;
     arguments.push_back("RISING=7");
     fake_host fake;
-    with_ra(fake);
-    board_of(then_areas, then).write_to(fake.files);
-    set_day(fake, 2026, 12, 15);
+    put_board(fake, board_of(then_areas, then), 15);
     ASSERT_EQ(0, run_program(fake, arguments));
     fake.files.remove("C:\\RA\\FILES\\HDR\\FDB3.HDR");
     fake.files.remove("C:\\RA\\FILES\\TXT\\FDB3.TXT");
@@ -301,14 +298,10 @@ TEST(RisingList, IsTheMainListOfABoardCountingTheWindowsDownloads) {
     ASSERT_EQ(0, run_program(fake, arguments));
 
     fake_host window_board;
-    with_ra(window_board);
-    board_of(now_areas, window).write_to(window_board.files);
-    set_day(window_board, 2026, 12, 22);
+    put_board(window_board, board_of(now_areas, window), 22);
     ASSERT_EQ(0, run_program(window_board, {}));
     fake_host plain;
-    with_ra(plain);
-    board_of(now_areas, now).write_to(plain.files);
-    set_day(plain, 2026, 12, 22);
+    put_board(plain, board_of(now_areas, now), 22);
     ASSERT_EQ(0, run_program(plain, more));
 
     EXPECT_EQ((std::vector<std::string>{"DOOM.ZIP 30", "UP.ZIP 30", "NEW.ZIP 25", "DUP.ZIP 15", "DUP.ZIP 15",
