@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log/log_dates.h"
+#include "common/calendar.h"
 #include "platform/host.h"
 
 inline constexpr std::string_view history_signature = "HITBOHIS";

@@ -11,7 +11,7 @@
 
 #include "history/history_file.h"
 #include "history/rising_window.h"
-#include "log/log_dates.h"
+#include "common/calendar.h"
 #include "platform/host.h"
 #include "platform/temporary_file.h"
 

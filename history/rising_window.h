@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log/log_dates.h"
+#include "common/calendar.h"
 
 inline constexpr int rising_days_limit = 365;
 

@@ -79,8 +79,13 @@ void finish_rising(run_context& run) {
   wrap_descriptions(run.rising_table, run.options.full_descriptions);
   const std::string title = rising_title(run.options.max_downloads, run.options.rising_days, run.board.board_name);
   bulletin_list list = table_bulletin_list(run, run.rising_table, title, run.machine.clock.now());
-  if (const std::optional<std::string> notice = rising_notice(history.plan(), history.snapshots())) list.notice = *notice;
-  for (const bulletin_kind kind : {bulletin_kind::ascii, bulletin_kind::ansi, bulletin_kind::avatar})
+  // The list's own notice is centred as a NOTICE= text is, and NOTICE= replaces it.
+  const std::optional<std::string> notice = rising_notice(history.plan(), history.snapshots());
+  if (notice && !run.dressing.notice) {
+    list.notice = *notice;
+    list.notice_centred = true;
+  }
+  for (const bulletin_kind kind : all_bulletin_kinds)
     if (encoding_wanted(run, kind)) create_list_file(run, list, kind, "HITRISE");
   write_history(run);
 }

@@ -342,7 +342,10 @@ TEST(RisingList, NoticeAndTitleAsTheWindowFillsUp) {
         .write_to(fake.files);
     set_day(fake, 2026, 12, n.day);
     ASSERT_EQ(0, run_program(fake, {"RISING=7"}));
-    EXPECT_NE(std::string::npos, notice_row_of(fake).find(n.notice)) << notice_row_of(fake);
+    // Centred as the title is: a text of 44 characters has 16 blanks before it, one fewer than
+    // the fixed notice.
+    const std::size_t blanks = n.day < 22 ? 38 - std::string_view(n.notice).size() / 2 : 17;
+    EXPECT_EQ("|" + std::string(blanks, ' ') + n.notice, notice_row_of(fake).substr(0, 1 + blanks + std::string_view(n.notice).size()));
     EXPECT_EQ(n.rows, listed(fake));
   }
   EXPECT_EQ((std::vector<calendar_date>{{2026, 12, 19}, {2026, 12, 22}, {2026, 12, 26}}), read_history(fake).snapshots);
@@ -356,17 +359,51 @@ TEST(RisingList, NoticeAndTitleAsTheWindowFillsUp) {
 TEST(RisingSwitch, DaysFromOneTo365) {
   struct row {
     const char* argument;
-    int status;
+    const char* reason;  // nothing for a value that can be used
   };
+  const char* const out_of_range = "not a number of days from 1 to 365";
+  const char* const no_number = "not a number of days from 0 to 65535";
   const row rows[] = {
-      {"RISING=1", 0}, {"rising=365", 0}, {"RISING=007", 0},
-      {"RISING=0", 7}, {"RISING=366", 7}, {"RISING=", 7}, {"RISING=7x", 7}, {"RISING=-7", 7}, {"RISING= 7", 7},
+      {"RISING=1", nullptr},       {"rising=365", nullptr},     {"RISING=007", nullptr},
+      {"RISING=0", out_of_range},  {"RISING=366", out_of_range}, {"RISING=65536", no_number},
+      {"RISING=", no_number},      {"RISING=7x", no_number},    {"RISING=-7", no_number},
+      {"RISING= 7", no_number},
   };
   for (const row& r : rows) {
+    SCOPED_TRACE(r.argument);
     fake_host fake;
     with_ra(fake);
     small_board().write_to(fake.files);
-    EXPECT_EQ(r.status, run_program(fake, {r.argument})) << r.argument;
-    EXPECT_EQ(r.status == 0, fake.files.exists(history_path)) << r.argument;
+    fake.files.add_file(history_path, "kept as it was");
+    const int status = run_program(fake, {"LOG", r.argument});
+    if (!r.reason) {
+      EXPECT_EQ(0, status);
+      EXPECT_TRUE(fake.files.exists("C:\\RA\\TXT\\HITRISE.ASC"));
+      continue;
+    }
+    EXPECT_EQ(17, status);
+    EXPECT_TRUE(fake.console.plain_text().ends_with(std::string("\xfe The switch ") + r.argument + " cannot be used: " +
+                                                    r.reason + ".\n"));
+    EXPECT_EQ("kept as it was", fake.files.contents(history_path));
+    for (const std::string& bulletin : bulletins) EXPECT_FALSE(fake.files.exists(bulletin));
   }
+}
+
+TEST(RisingList, TakesTheSelectionAndTheSysopsTexts) {
+  const std::vector<std::pair<int, const char*>> areas = {{1, "Utilities"}, {2, "Games"}};
+  fake_host fake;
+  put_board(fake, board_of(areas, {{1, "PKZ.EXE", 10}, {1, "PKZ.NFO", 10}, {2, "DOOM.ZIP", 10}}), 15);
+  ASSERT_EQ(0, run_program(fake, {"RISING=7"}));
+  put_board(fake, board_of(areas, {{1, "PKZ.EXE", 15}, {1, "PKZ.NFO", 14}, {2, "DOOM.ZIP", 13}}), 19);
+  ASSERT_EQ(0, run_program(fake, {"RISING=7", "EXCLUDE=*.NFO", "SKIP=2", "TITLE=This Week", "NOTICE=Hot"}));
+  EXPECT_EQ((std::vector<std::string>{"PKZ.EXE 5"}), listed(fake));
+  const std::string& text = fake.files.contents("C:\\RA\\TXT\\HITRISE.ASC");
+  EXPECT_NE(std::string::npos, text.find("|" + std::string(34, ' ') + "This Week" + std::string(34, ' ') + "|"));
+  EXPECT_EQ("|" + std::string(37, ' ') + "Hot", notice_row_of(fake).substr(0, 41));  // not "Downloads since ..."
+  // A file left out is still counted in the history; a skipped area keeps its earlier counts.
+  history_reader reader(fake.files.open_read(history_path));
+  ASSERT_EQ(history_damage::none, reader.check());
+  const history_area utilities = *reader.read_area(1);
+  EXPECT_EQ((std::vector<std::uint16_t>{10, 15, 10, 14}), utilities.counts);  // PKZ.EXE, then PKZ.NFO
+  EXPECT_EQ((std::vector<std::uint16_t>{0}), reader.read_area(2)->held);
 }

@@ -1,14 +1,19 @@
-// Writes the sample board from its description into a directory. With --week-later it writes the
-// board as it stands a week later, with the HITBO.HIS a run with RISING= left on it a week ago.
+// Writes the sample board from its description into a host directory laid out as DOS drives:
+// C/RA/CONFIG.RA, C/RA/ENGLISH.RAL, C/RA/FILES.RA, C/RA/FILES/HDR, C/RA/FILES/TXT and C/RA/TXT,
+// the board's text directory, where the bulletins go. CONFIG.RA names them as C:\RA\..., so a
+// run reaches them with RA=C:\RA and HITBO_DRIVE_C pointing at the C folder. With --week-later it
+// writes the board as it stands a week later, with the HITBO.HIS a run with RISING= left a week
+// before.
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "platform/posix_host.h"
 #include "tools/sample_board.h"
 
 int main(int argc, char** argv) {
@@ -31,13 +36,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    sample_board_builder(reading.board, week_later).write_to_directory(directory);
+    // The dates count back from the day the board is written, so that NEW= and ACTIVE= have
+    // files to show whenever it is tried.
+    const std::time_t now = std::time(nullptr);
+    const std::tm local = *std::localtime(&now);
+    const calendar_date today{static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint16_t>(local.tm_mon + 1),
+                              static_cast<std::uint16_t>(local.tm_mday)};
+    sample_board_builder(reading.board, today, week_later).write_to_directory(directory);
     if (week_later) {
-      // Dated by the clock hitbo itself reads, so that the history is a week old for it today.
-      posix_clock clock;
-      const date_time now = clock.now();
-      const calendar_date today{static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
-                                static_cast<std::uint16_t>(now.day)};
       const std::string history = sample_history(reading.board, day_number_to_date(date_to_day_number(today) - 7));
       const std::filesystem::path path = board_builder::host_path(directory, "C:\\RA\\HITBO.HIS");
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
