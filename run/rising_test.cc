@@ -182,8 +182,7 @@ TEST(RisingRun, HistoryThatCannotBeWrittenEndsWithCode18AfterTheBulletins) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     fake_host fake;
-    with_ra(fake);
-    small_board().write_to(fake.files);
+    put_board(fake, small_board(), 22);
     fake.files.add_file(log_path, "");
     if (r.directory) {
       fake.files.add_directory(history_path);
@@ -372,8 +371,7 @@ TEST(RisingSwitch, DaysFromOneTo365) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.argument);
     fake_host fake;
-    with_ra(fake);
-    small_board().write_to(fake.files);
+    put_board(fake, small_board(), 22);
     fake.files.add_file(history_path, "kept as it was");
     const int status = run_program(fake, {"LOG", r.argument});
     if (!r.reason) {
