@@ -23,6 +23,7 @@ struct bench_options {
   int runs = 5;
   std::filesystem::path boards = HITBO_BENCH_BOARDS;
   std::string hitbo = HITBO_BENCH_HITBO;
+  std::vector<std::string> switches = {"LOG"};
   bool regenerate = false;
 };
 
@@ -45,11 +46,12 @@ struct size_result {
 void show_usage(std::FILE* to) {
   std::fprintf(to,
                "usage: hitbo-bench [--sizes=AREASxFILES,...] [--runs=N] [--dir=DIRECTORY] [--hitbo=PROGRAM]\n"
-               "                   [--regenerate]\n"
+               "                   [--switches=SWITCH,...] [--regenerate]\n"
                "  --sizes       boards to measure (default 10x1000,100x1000,1000x1000)\n"
                "  --runs        measured runs per size, after one warm-up run (default 5)\n"
                "  --dir         where the boards are generated and kept (default %s)\n"
                "  --hitbo       the program to measure (default %s)\n"
+               "  --switches    more switches for hitbo besides LOG, e.g. AREAS,UPLOADERS\n"
                "  --regenerate  write the boards again even when they are complete\n",
                HITBO_BENCH_BOARDS, HITBO_BENCH_HITBO);
 }
@@ -84,6 +86,13 @@ std::optional<bench_options> parse_options(int argc, char** argv) {
       options.boards = std::filesystem::absolute(std::string(*dir));
     } else if (const auto program = value_of("--hitbo=")) {
       options.hitbo = std::string(*program);
+    } else if (const auto more = value_of("--switches=")) {
+      std::string_view rest = *more;
+      while (!rest.empty()) {
+        const std::size_t comma = std::min(rest.find(','), rest.size());
+        if (comma > 0) options.switches.emplace_back(rest.substr(0, comma));
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+      }
     } else if (arg == "--regenerate") {
       options.regenerate = true;
     } else {
@@ -141,12 +150,13 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
                  options.hitbo.c_str(), hitbo.exit_status, size.label().c_str(), output.c_str());
     return std::nullopt;
   };
-  const std::string rising = "RISING=" + std::to_string(rising_days);
+  std::vector<std::string> with_rising_switches = options.switches;
+  with_rising_switches.push_back("RISING=" + std::to_string(rising_days));
   for (int run = 0; run <= options.runs; ++run) {
     const raw_read raw = read_files_raw(headers);
-    const std::optional<process_run> hitbo = run_hitbo({"LOG"});
+    const std::optional<process_run> hitbo = run_hitbo(options.switches);
     // The first run with RISING= adds today's snapshot; each later one replaces it.
-    const std::optional<process_run> with_rising = run_hitbo({"LOG", rising});
+    const std::optional<process_run> with_rising = run_hitbo(with_rising_switches);
     if (!hitbo || !with_rising) return std::nullopt;
     if (run == 0) continue;  // the warm-up
     raw_times.push_back(raw.seconds);
@@ -201,8 +211,10 @@ int main(int argc, char** argv) {
   }
   try {
     std::filesystem::create_directories(options->boards);
-    std::printf("hitbo-bench: %s LOG, standard output to a file; median of %d warm runs; boards in %s\n",
-                options->hitbo.c_str(), options->runs, options->boards.c_str());
+    std::string switches;
+    for (const std::string& s : options->switches) switches += " " + s;
+    std::printf("hitbo-bench: %s%s, standard output to a file; median of %d warm runs; boards in %s\n",
+                options->hitbo.c_str(), switches.c_str(), options->runs, options->boards.c_str());
     // A child's peak resident size includes what its parent had resident at the fork: this floor
     // says how much of the figure is the benchmark's own.
     const process_run floor = run_process("/bin/true", {}, {}, "/dev/null");
@@ -232,7 +244,8 @@ int main(int argc, char** argv) {
       results.push_back(*result);
     }
     if (!results.empty()) {
-      std::printf("\nhitbo LOG RISING=%d on the same boards with a week of history (HITBO.HIS):\n", rising_days);
+      std::printf("\nhitbo%s RISING=%d on the same boards with a week of history (HITBO.HIS):\n", switches.c_str(),
+                  rising_days);
       std::printf("%10s %9s %10s %9s %8s %12s %12s %9s %10s %10s\n", "records", "hitbo ms", "(cpu ms)", "without",
                   "added", "peak RSS KB", "history B", "snapshots", "B/file", "B/file/snap");
       for (const size_result& result : results) show_rising_result(result);
