@@ -125,7 +125,6 @@ void show_switch_summary(run_context& run) {
   if (run.options.no_ascii) show_suppressed(run, "ASCII ", "The ASCII file will not be created.");
   if (run.options.no_ansi) show_suppressed(run, "ANSI ", "The ANSI file will not be created.");
   if (run.options.no_avatar) show_suppressed(run, "AVATAR ", "The AVATAR file will not be created.");
-  show_list_switches(run);
   show_bullet(console);
   console.set_color(light_grey);
   if (run.options.full_descriptions) {
@@ -136,6 +135,7 @@ void show_switch_summary(run_context& run) {
     log_info(run.log, "Using one-line descriptions.");
   }
   show_list_settings(run);
+  show_list_switches(run);
 }
 
 void sort_with_progress(run_context& run) {
