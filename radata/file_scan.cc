@@ -156,6 +156,7 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
   sink.begin_area(area, area_name);
   std::uint16_t lowest_count = sink.lowest_count();
 
+  const bool every_record = sink.notes_every_record();
   std::size_t carried = 0;  // bytes of a record begun in the previous piece, just before `piece`
   for (;;) {
     const std::size_t got = header_file->read(buffer.piece, header_read_size);
@@ -165,6 +166,13 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
     const char* const start = buffer.piece - carried;
     const std::string_view bytes(start, carried + got);
     std::size_t at = 0;
+    if (every_record) {
+      for (; at + header_record_size <= bytes.size(); at += header_record_size) {
+        sink.note_record(start + at);
+        if (!offer_header(scan, settings, sink, start + at, descriptions))
+          fail_step(exit_code::input_not_opened, description_path);
+      }
+    }
     for (;; at += header_record_size) {
       at = first_counted(start, at, bytes.size(), lowest_count);
       if (at + header_record_size > bytes.size()) break;
