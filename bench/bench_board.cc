@@ -1,5 +1,6 @@
 #include "bench/bench_board.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -7,13 +8,17 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "history/history_update.h"
+#include "platform/dos_path.h"
+#include "platform/fake_host.h"
+#include "radata/board_records.h"
 #include "testing/area_file_writer.h"
 #include "testing/board_builder.h"
 
 namespace {
 
 // Bump when the generated content changes, so that boards left from an older generator are redone.
-constexpr int generator_version = 1;
+constexpr int generator_version = 2;
 
 // splitmix64: the same numbers on every machine and library, unlike the standard distributions.
 class bench_random {
@@ -130,6 +135,25 @@ std::string description(bench_random& random) {
   return text.substr(0, 400);
 }
 
+const char* const first_names[] = {"Mark", "Dana", "Chuck", "Linda", "Pete", "Jenny", "Tom", "Greg", "Sue", "Rich",
+                                   "Vince", "Anna", "Bob", "Carl", "Eve", "Frank", "Gail", "Hank", "Ida", "Joe"};
+const char* const last_names[] = {"Hollister", "Whitfield", "Ostrowski", "Park", "Ruiz", "Alvarez", "Brennan", "Ng",
+                                  "Kowalski", "DeMarco", "Carbone", "Smith", "Jones", "Miller", "Davis"};
+
+// The caller who uploaded a file: a few callers upload most files; some files name nobody, and
+// some name their caller in capitals. Drawn from a stream of its own, so that the board's other
+// contents are those of a board without names.
+std::string uploader_name(bench_random& random) {
+  if (random.chance(0.08)) return {};
+  const std::size_t callers = std::size(first_names) * std::size(last_names);
+  const std::size_t caller = static_cast<std::size_t>(std::exp(random.unit() * std::log(static_cast<double>(callers)))) - 1;
+  std::string name = std::string(first_names[caller % std::size(first_names)]) + " " +
+                     last_names[caller / std::size(first_names) % std::size(last_names)];
+  if (random.chance(0.03))
+    for (char& c : name) c = fold_letter(c);
+  return name;
+}
+
 board_builder bench_board_builder(const bench_size& size) {
   board_builder board;
   board.board_name("The Archive Board");
@@ -200,15 +224,64 @@ void generate_board(const std::filesystem::path& root, const bench_size& size) {
   board.write_to_directory(where);
   for (int n = 1; n <= size.areas; ++n) {
     bench_random random(static_cast<std::uint64_t>(n) * 0x100000001B3ull);
+    bench_random names(static_cast<std::uint64_t>(n) * 0x9E3779B97F4A7C15ull + 1);
     area_file_writer area(board, where, n);
     for (int f = 0; f < size.files_per_area; ++f) {
       const std::string name = file_name(random);
       const std::uint16_t downloads = download_count(random);
-      area.file(name, downloads, description(random));
+      area.file(name, downloads, description(random), 0, uploader_name(names));
     }
     area.close();
   }
   std::ofstream stamp(stamp_path(root, size), std::ios::binary | std::ios::trunc);
   stamp << stamp_text(size);
   if (!stamp.flush()) throw std::runtime_error("cannot write " + stamp_path(root, size).string());
+}
+
+std::filesystem::path board_history_file(const std::filesystem::path& root, const bench_size& size) {
+  return board_drive_c(root, size) / "RA" / "HITBO.HIS";
+}
+
+void generate_history(const std::filesystem::path& root, const bench_size& size, int year, int month, int day,
+                      int days) {
+  struct counted_file {
+    std::string name;
+    std::uint16_t downloads;
+  };
+  // Every named record of the board, area by area, as the scan meets them.
+  std::vector<std::vector<counted_file>> areas;
+  for (const std::filesystem::path& header : board_header_files(root, size)) {
+    std::ifstream in(header, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) throw std::runtime_error("cannot read " + header.string());
+    std::vector<counted_file>& files = areas.emplace_back();
+    for (std::size_t at = 0; at + header_record_size <= bytes.size(); at += header_record_size) {
+      const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(bytes[at]), header_name_room);
+      files.push_back({bytes.substr(at + 1, length), read_u16(bytes, at + header_downloads_offset)});
+    }
+  }
+  const std::string path = "C:\\RA\\HITBO.HIS";
+  fake_files history;
+  history.add_directory("C:\\RA");
+  const std::int32_t today = date_to_day_number(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
+                                                static_cast<std::uint16_t>(day));
+  for (int back = days; back >= 1; --back) {
+    history_update night(history, path, "C:\\RA\\$HITBO$.HIS", day_number_to_date(today - back), days);
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+      night.begin_area(static_cast<std::uint16_t>(a + 1));
+      for (const counted_file& file : areas[a]) {
+        // Each file's own pace: up to 22 downloads a week, spread evenly over its days.
+        const int weekly = file.downloads % 23;
+        const int since = (weekly * back + days - 1) / days;
+        night.add_file(file.name, static_cast<std::uint16_t>(std::max(0, file.downloads - since)));
+      }
+      night.end_area();
+    }
+    if (!night.put_in_place()) throw std::runtime_error("the history could not be built");
+  }
+  const std::filesystem::path where = board_history_file(root, size);
+  std::ofstream out(where, std::ios::binary | std::ios::trunc);
+  const std::string& bytes = history.contents(path);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + where.string());
 }

@@ -78,6 +78,10 @@ bool offer_header(file_scan_state& scan, const scan_settings& settings, scan_sin
   const std::string_view name =
       unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
   if (name.empty() || header_downloads(record) == 0) return true;
+  const file_selection& selection = settings.selection;
+  if (selects_files(selection) &&
+      !file_selected(selection, name, header_upload_date(record), header_last_download_date(record)))
+    return true;
   description_buffer* const description = sink.offer(record);
   if (!description) return true;
   if (!read_description(descriptions, header_description_pointer(record), *description, settings.full_descriptions))
@@ -114,11 +118,13 @@ static_assert(header_record_size < header_page_size);
 
 void scan_header_file(host machine, const scan_settings& settings, file_scan_state& scan, log_stream& log,
                       scan_sink& sink, const std::string& header_name, header_buffer& buffer) {
+  const int area = area_number(header_name);
+  // A skipped area is not looked at at all: its files are neither opened nor named.
+  if (area_skipped(settings.selection, area)) return;
   const std::string header_file_path = settings.header_path + header_name;
   const std::unique_ptr<input_file> header_file = machine.files.open_read(header_file_path);
   if (!header_file) fail_step(exit_code::input_not_opened, header_file_path);
 
-  const int area = area_number(header_name);
   // An area without a record is judged by nothing at all: skipped, so that files of an area the
   // sysop removed never reach callers.
   std::string area_name;
@@ -150,6 +156,7 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
   sink.begin_area(area, area_name);
   std::uint16_t lowest_count = sink.lowest_count();
 
+  const bool every_record = sink.notes_every_record();
   std::size_t carried = 0;  // bytes of a record begun in the previous piece, just before `piece`
   for (;;) {
     const std::size_t got = header_file->read(buffer.piece, header_read_size);
@@ -159,6 +166,13 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
     const char* const start = buffer.piece - carried;
     const std::string_view bytes(start, carried + got);
     std::size_t at = 0;
+    if (every_record) {
+      for (; at + header_record_size <= bytes.size(); at += header_record_size) {
+        sink.note_record(start + at);
+        if (!offer_header(scan, settings, sink, start + at, descriptions))
+          fail_step(exit_code::input_not_opened, description_path);
+      }
+    }
     for (;; at += header_record_size) {
       at = first_counted(start, at, bytes.size(), lowest_count);
       if (at + header_record_size > bytes.size()) break;
@@ -178,7 +192,7 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
 }  // namespace
 
 scan_settings scan_settings_of(const board_settings& board, std::int32_t list_security, bool full_descriptions) {
-  return {board.header_path, board.description_path, board.header_search_pattern, list_security, full_descriptions};
+  return {board.header_path, board.description_path, board.header_search_pattern, list_security, full_descriptions, {}};
 }
 
 void open_files_ra(host_files& files, std::string_view system_path, file_scan_state& scan) {

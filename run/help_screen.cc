@@ -34,8 +34,17 @@ constexpr switch_row rows_after_pause[] = {
     {"  NOAVT            ", "Skips the Avatar file.\r\n"},
     {"  NOMORE           ", "Skips the \"Continue?\" or \"More? (Y/n/=)\" prompt.\r\n"},
     {"  LOG              ", "Outputs to HITBO.LOG in your system directory.\r\n"},
+    {"  SKIP=<areas>     ", "Skips these file areas, e.g. SKIP=3,7-9.\r\n"},
+    {"  EXCLUDE=<names>  ", "Leaves out files named so, e.g. *.NFO or @NAMES.LST\r\n"},
+    {"  NEW=<days>       ", "Only files uploaded in the last <days> days.\r\n"},
+    {"  ACTIVE=<days>    ", "Only files downloaded in the last <days> days.\r\n"},
+    {"  TITLE=<text>     ", "Title of the lists in place of the usual one.\r\n"},
+    {"  NOTICE=<text>    ", "Text under the date in place of the usual one.\r\n"},
+    {"  HEADER=<file>    ", "Art shown above each list (file.ASC/.ANS/.AVT).\r\n"},
+    {"  FOOTER=<file>    ", "Art shown below each list (file.ASC/.ANS/.AVT).\r\n"},
     {"  AREAS            ", "Also writes a list for each file area (HB<area>.*).\r\n"},
     {"  UPLOADERS        ", "Also writes the list of top uploaders (HITUP.*).\r\n"},
+    {"  RISING=<days>    ", "Also writes the list of recent favourites (HITRISE.*).\r\n"},
 };
 
 void show_row(host_console& console, const switch_row& row) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 
+#include "radata/board_records.h"
 #include "testing/run_binary.h"
 #include "testing/temporary_folder.h"
 #include "viewer/caller_screen.h"
@@ -33,6 +34,7 @@ TEST(SampleBoard, ReadsAreasFilesAndDescriptions) {
       ":\n"
       ":   two\tparts  \n"
       "file README 0\n"
+      "later README 12\n"
       "uploads RAKEYS.ZIP,README Zoë Hart\n");
   ASSERT_EQ("", reading.error);
   EXPECT_EQ("Tiny BBS", reading.board.board_name);
@@ -43,6 +45,8 @@ TEST(SampleBoard, ReadsAreasFilesAndDescriptions) {
   ASSERT_EQ(2u, reading.board.files.size());
   EXPECT_EQ(3, reading.board.files[0].area);
   EXPECT_EQ(40000, reading.board.files[0].downloads);
+  EXPECT_EQ(std::nullopt, reading.board.files[0].week_later);
+  EXPECT_EQ(12, reading.board.files[1].week_later);
   // Code page 437 bytes, lines joined by CR LF as the board stores them, the text kept exactly.
   EXPECT_EQ("\xda\xc4\xc4\xbf Caf\x82\r\n\r\n  two\tparts  ", reading.board.files[0].description);
   EXPECT_EQ("README", reading.board.files[1].name);
@@ -60,6 +64,9 @@ TEST(SampleBoard, FaultsNameTheirLine) {
       {"area 1 10 Utils\nfile A. 1\n", 2, "no DOS file name"},
       {"area 1 10 Utils\nfile A.ZIP 65536\n", 2, "a download count from 0 to 65535"},
       {"area 1 10 Utils\nfile A.ZIP\n", 2, "a download count from 0 to 65535"},
+      {"area 1 10 Utils\nfile A.ZIP 1\nlater A.ZIP 70000\n", 3, "a download count from 0 to 65535"},
+      {"area 1 10 Utils\nfile A.ZIP 1\nlater B.ZIP 2\n", 3, "\"B.ZIP\" is no file described above"},
+      {"area 1 10 Utils\nfile A.ZIP 1\nlater A.ZIP 2\nlater A.ZIP 3\n", 4, "has a later count already"},
       {"area 0 10 Utils\n", 1, "an area number from 1 to 9999"},
       {"area 1 70000 Utils\n", 1, "a list security from 0 to 65535"},
       {"area 1 10\n", 1, "an area name"},
@@ -69,6 +76,13 @@ TEST(SampleBoard, FaultsNameTheirLine) {
       {"area 1 10 Utils\nfile A.ZIP 1\n: 10 \xe2\x82\xac\n", 3, "code page 437 does not have"},  // the euro sign
       {"area 1 10 Utils\nfile A.ZIP 1\n: \xff\n", 3, "code page 437 does not have"},         // no UTF-8
       {"area 1 10 Utils\nfiles A.ZIP 1\n", 2, "\"files\" is none of"},
+      {"area 1 10 Utils\nfile A.ZIP 1\ndates B.ZIP 1 1\n", 3, "no file described above"},
+      {"area 1 10 Utils\nfile A.ZIP 1\ndates A.ZIP 1 x\n", 3, "dates in days"},
+      {"area 1 10 Utils\nfile A.ZIP 1\ndates A.ZIP -1 1\n", 3, "dates in days"},
+      {"area 1 10 Utils\nfile A.ZIP 1\ndates A.ZIP 1 1\ndates A.ZIP 2 2\n", 4, "dated twice"},
+      {"art TOOLONGER 3\n", 1, "an art name"},
+      {"art TOP.ANS 3\n", 1, "an art name"},
+      {"art TOP 16\n", 1, "an art colour"},
       {"area 1 10 Utils\nfile A.ZIP 1\nuploads A.ZIP,B.ZIP Al\n", 3, "no file \"B.ZIP\" above"},
       {"area 1 10 Utils\nfile A.ZIP 1\nuploads A.ZIP\n", 3, "a caller's name of 1 to 35"},
       {"area 1 10 Utils\nfile A.ZIP 1\nuploads A.ZIP " + std::string(36, 'x') + "\n", 3, "a caller's name of 1 to 35"},
@@ -79,6 +93,39 @@ TEST(SampleBoard, FaultsNameTheirLine) {
     EXPECT_EQ(r.line, reading.error_line);
     EXPECT_NE(std::string::npos, reading.error.find(r.error)) << reading.error;
   }
+}
+
+TEST(SampleBoard, DatesCountBackFromTheDayWrittenAndArtGoesBesideTheBulletins) {
+  const sample_reading reading = read_sample_board(
+      "area 1 10 Utils\n"
+      "file A.ZIP 5\n"
+      "file B.ZIP 0\n"
+      "file C.ZIP 0\n"
+      ": about C\n"
+      "art TOP 14\n"
+      ": \xe2\x96\x91 Hello\n"
+      ":\n"
+      "dates A.ZIP 3 0\n"
+      "dates B.ZIP - -\n");
+  ASSERT_EQ("", reading.error) << reading.error_line;
+  ASSERT_EQ(1u, reading.board.art.size());
+  EXPECT_EQ("\xb0 Hello\r\n\r\n", reading.board.art[0].text);
+  EXPECT_EQ("about C", reading.board.files[2].description);
+
+  std::map<std::string, std::string> written;
+  for (const board_file& f : sample_board_builder(reading.board, {2026, 1, 2}).files()) written[f.path] = f.bytes;
+  const std::string& headers = written.at("C:\\RA\\FILES\\HDR\\FDB1.HDR");
+  ASSERT_EQ(3 * header_record_size, headers.size());
+  const auto date_at = [&](std::size_t record, std::size_t offset) { return read_u32(headers, record * header_record_size + offset) >> 16; };
+  EXPECT_EQ((45u << 9) | (12u << 5) | 30u, date_at(0, header_uploaded_offset));  // 30 December 2025
+  EXPECT_EQ((46u << 9) | (1u << 5) | 2u, date_at(0, header_last_download_offset));
+  for (const std::size_t record : {1, 2}) {
+    EXPECT_EQ(0u, read_u32(headers, record * header_record_size + header_uploaded_offset));  // not known
+    EXPECT_EQ(0u, read_u32(headers, record * header_record_size + header_last_download_offset));
+  }
+  EXPECT_EQ("\xb0 Hello\r\n\r\n\x1A", written.at("C:\\RA\\TXT\\TOP.ASC"));
+  EXPECT_EQ("\x1B[1;33m\xb0 Hello\r\n\r\n\x1A", written.at("C:\\RA\\TXT\\TOP.ANS"));
+  EXPECT_EQ("\x16\x01\x0E\xb0 Hello\r\n\r\n\x1A", written.at("C:\\RA\\TXT\\TOP.AVT"));
 }
 
 // The bundled board holds what a first look at the program should show.
