@@ -1,0 +1,33 @@
+#pragma once
+// Which records the rank table is sure to turn away, told before it sees them. The table always
+// holds records of the best ranks offered to it so far, as many as it may hold, ties counted; so
+// once as many records known to have been offered earlier rank at or above a record, the table
+// refuses it, and dropping it changes nothing, not even the order the table's entries end in.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "radata/board_records.h"
+#include "ranking/rank_table.h"
+
+struct early_filter {
+  int limit = rank_capacity;  // the table's max_downloads, within 1 to 40
+  int count = 0;              // entries of `best` in use
+  // The best records known to have been offered before the next one, best first.
+  std::array<header_record, rank_capacity> best{};
+};
+
+// A filter that knows the records `table` holds for `max_downloads`: each one was offered
+// before any record still to come.
+early_filter early_filter_for(const rank_table& table, int max_downloads);
+// False when the table, offered `record` after every record the filter knows of, is sure to
+// refuse it; otherwise true, and the filter counts it among the records offered. Ask it in the
+// order the records will be offered, only of records that will be, each with its name unpacked
+// as the table sees it.
+bool may_be_taken(early_filter& filter, const header_record& record);
+// The download count below which may_be_taken answers false whatever the name, 0 while it cannot
+// answer false at all.
+inline std::uint16_t early_filter_floor(const early_filter& filter) {
+  if (filter.count < filter.limit) return 0;
+  return header_downloads(filter.best[static_cast<std::size_t>(filter.count - 1)]);
+}
