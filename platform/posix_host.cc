@@ -22,6 +22,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/line_console.h"
+#include "platform/read_ahead.h"
 
 namespace {
 
@@ -284,6 +285,36 @@ bool posix_files::rename_file(std::string_view from, std::string_view to) {
 bool posix_files::delete_file(std::string_view path) {
   const std::optional<std::string> host_name = resolve(path);
   return host_name && ::unlink(host_name->c_str()) == 0;
+}
+
+namespace {
+
+// Below this many files the threads cost more than they spare.
+constexpr std::size_t read_ahead_file_minimum = 32;
+// More readers than this gain nothing: the one consumer, opening each area's description file
+// and offering the records, is then what the scan waits for.
+constexpr int reader_limit = 4;
+
+// The processors this process may run on, as the scheduler allows it, not as many as the machine has.
+int usable_processors() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+  return std::max(CPU_COUNT(&allowed), 1);
+}
+
+}  // namespace
+
+std::unique_ptr<read_ahead> posix_files::start_read_ahead(read_ahead_request request) {
+  const int readers = std::min(usable_processors() - 1, reader_limit);
+  if (readers < 1 || request.paths.size() < read_ahead_file_minimum) return nullptr;
+  reader_settings settings;
+  settings.readers = readers;
+  // Each reader opens files through a host of its own, whose directories it alone keeps open.
+  return start_reader_threads(std::move(request), settings, [] {
+    auto files = std::make_shared<posix_files>();
+    return file_opener([files](std::string_view path) { return files->open_read(path); });
+  });
 }
 
 struct posix_console::state {

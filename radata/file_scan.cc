@@ -1,6 +1,7 @@
 #include "radata/file_scan.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 #include "common/console_lines.h"
 #include "common/little_endian.h"
 #include "common/text_format.h"
+#include "ranking/early_filter.h"
 #include "log/activity_log.h"
 #include "platform/text_mode.h"
 #include "radata/configuration.h"
@@ -69,27 +71,35 @@ std::string description_file_name(std::string_view header_name) {
   return std::string(header_name.substr(0, dot)) + ".TXT";
 }
 
-// One record of a header file: offered unless it is hidden, nameless or never downloaded, and
-// its description read at once when the table takes it. False when the description file failed.
-bool offer_header(run_context& run, const char* bytes, text_reader& descriptions) {
-  header_record& record = run.scan.incoming_record;
-  std::copy_n(bytes, header_record_size, record.bytes.begin());
-  if (header_attributes(record) & hidden_attributes) return true;
-  const std::string_view name =
-      unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
-  if (name.empty() || header_downloads(record) == 0) return true;
-  const std::optional<int> index = offer_record(run.table, run.options.max_downloads, record);
-  if (!index || *index < 0 || *index >= rank_capacity) return true;
-  return read_description(descriptions, header_description_pointer(record),
-                          run.table.descriptions[static_cast<std::size_t>(*index)], run.options.full_descriptions);
-}
-
 // The download count of the header record at `record`, read straight from the piece: the scan
 // asks it of every record, and the record is whole there.
 std::uint16_t downloads_at(const char* record) {
   const auto* const count = reinterpret_cast<const unsigned char*>(record + header_downloads_offset);
   return static_cast<std::uint16_t>(count[0] | count[1] << 8);
 }
+
+// Brings a record of a header file into `record`, its name unpacked; false when it is never
+// offered: hidden, nameless or never downloaded.
+bool read_offered_record(const char* bytes, header_record& record) {
+  std::copy_n(bytes, header_record_size, record.bytes.begin());
+  if (header_attributes(record) & hidden_attributes) return false;
+  const std::string_view name =
+      unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
+  return !name.empty() && header_downloads(record) != 0;
+}
+
+// One record of a header file: offered unless it is hidden, nameless or never downloaded, and
+// its description read at once when the table takes it. False when the description file failed.
+bool offer_header(run_context& run, const char* bytes, text_reader& descriptions) {
+  header_record& record = run.scan.incoming_record;
+  if (!read_offered_record(bytes, record)) return true;
+  const std::optional<int> index = offer_record(run.table, run.options.max_downloads, record);
+  if (!index || *index < 0 || *index >= rank_capacity) return true;
+  ++run.scan.records_taken;
+  return read_description(descriptions, header_description_pointer(record),
+                          run.table.descriptions[static_cast<std::size_t>(*index)], run.options.full_descriptions);
+}
+
 
 // Where header files are read: a whole page of room for the part of a record that the previous
 // piece ended in, then the page-aligned piece itself.
@@ -99,11 +109,29 @@ struct alignas(header_page_size) header_buffer {
 };
 static_assert(header_record_size < header_page_size);
 
-void scan_header_file(run_context& run, const std::string& header_name, header_buffer& buffer) {
+// Offers the whole records of `bytes`, in order. False when the description file failed.
+bool offer_records(run_context& run, std::string_view bytes, text_reader& descriptions, std::uint16_t& lowest_count) {
+  for (std::size_t at = 0; at + header_record_size <= bytes.size(); at += header_record_size) {
+    // Once the table is full, most files are turned away by their download count alone, before
+    // they are copied and unpacked.
+    if (downloads_at(bytes.data() + at) < lowest_count) continue;
+    if (!offer_header(run, bytes.data() + at, descriptions)) return false;
+    lowest_count = lowest_count_taken(run.table, run.options.max_downloads);
+  }
+  return true;
+}
+
+// Scans one area. `read_ahead` holds the records a reader kept of its header file, which then
+// is neither opened nor read here; without them the file is read as it stands.
+void scan_header_file(run_context& run, const std::string& header_name, header_buffer& buffer,
+                      std::optional<std::string_view> read_ahead) {
   const std::string header_file_path = run.board.header_path + header_name;
   run.working_path = header_file_path;
-  const std::unique_ptr<input_file> header_file = run.machine.files.open_read(header_file_path);
-  if (!header_file) fatal_exit(run, exit_code::input_not_opened, header_file_path);
+  std::unique_ptr<input_file> header_file;
+  if (!read_ahead) {
+    header_file = run.machine.files.open_read(header_file_path);
+    if (!header_file) fatal_exit(run, exit_code::input_not_opened, header_file_path);
+  }
 
   const int area = area_number(header_name);
   // An area without a record is judged by nothing at all: skipped, so that files of an area the
@@ -137,28 +165,64 @@ void scan_header_file(run_context& run, const std::string& header_name, header_b
   text_reader descriptions(*description_file);
   std::uint16_t lowest_count = lowest_count_taken(run.table, run.options.max_downloads);
 
+  if (read_ahead) {
+    if (!offer_records(run, *read_ahead, descriptions, lowest_count))
+      fatal_exit(run, exit_code::input_not_opened, description_path);
+    erase_line(console);
+    return;
+  }
   std::size_t carried = 0;  // bytes of a record begun in the previous piece, just before `piece`
   for (;;) {
     const std::size_t got = header_file->read(buffer.piece, header_read_size);
     // A header or description file the host fails to read ends the run as one it cannot open: a
     // bulletin from half an area would look complete.
     if (header_file->failed()) fatal_exit(run, exit_code::input_not_opened, header_file_path);
-    const char* const start = buffer.piece - carried;
-    const std::string_view bytes(start, carried + got);
-    std::size_t at = 0;
-    for (; at + header_record_size <= bytes.size(); at += header_record_size) {
-      // Once the table is full, most files are turned away by their download count alone, before
-      // they are copied and unpacked.
-      if (downloads_at(start + at) < lowest_count) continue;
-      if (!offer_header(run, start + at, descriptions)) fatal_exit(run, exit_code::input_not_opened, description_path);
-      lowest_count = lowest_count_taken(run.table, run.options.max_downloads);
-    }
+    const std::string_view bytes(buffer.piece - carried, carried + got);
+    if (!offer_records(run, bytes, descriptions, lowest_count))
+      fatal_exit(run, exit_code::input_not_opened, description_path);
     // A short tail that is no whole record is never offered.
     if (got < header_read_size) break;
-    carried = bytes.size() - at;
-    std::copy_n(start + at, carried, buffer.piece - carried);
+    const std::size_t whole = bytes.size() - bytes.size() % header_record_size;
+    carried = bytes.size() - whole;
+    std::copy_n(bytes.data() + whole, carried, buffer.piece - carried);
   }
   erase_line(console);
+}
+
+// What the readers ahead of the scan know of the table: the records it held when the scan last
+// finished an area that changed it. Each was offered before any record of a file still ahead.
+struct table_for_readers {
+  std::mutex mutex;
+  early_filter known;
+};
+
+// Keeps of a header file read ahead every record the table might take, knowing the table as it
+// stood when the file was begun and the file's own records before each one.
+class header_sieve final : public record_sieve {
+ public:
+  explicit header_sieve(const early_filter& known) : known_(known) {}
+  bool keep(const char* bytes) override {
+    if (downloads_at(bytes) < early_filter_floor(known_)) return false;
+    return read_offered_record(bytes, record_) && may_be_taken(known_, record_);
+  }
+
+ private:
+  early_filter known_;
+  header_record record_;
+};
+
+std::unique_ptr<read_ahead> start_reading_ahead(run_context& run, const std::vector<std::string>& header_names,
+                                                table_for_readers& table) {
+  table.known = early_filter_for(run.table, run.options.max_downloads);
+  read_ahead_request request;
+  request.record_size = header_record_size;
+  request.paths.reserve(header_names.size());
+  for (const std::string& name : header_names) request.paths.push_back(run.board.header_path + name);
+  request.make_sieve = [&table](std::size_t) {
+    const std::lock_guard lock(table.mutex);
+    return std::make_unique<header_sieve>(table.known);
+  };
+  return run.machine.files.start_read_ahead(std::move(request));
 }
 
 }  // namespace
@@ -186,7 +250,20 @@ void scan_file_areas(run_context& run) {
   // A header directory that cannot be listed would give a bulletin without a single area.
   if (!header_names) fatal_exit(run, exit_code::header_path_invalid, run.board.header_path);
   const std::unique_ptr<header_buffer> buffer(new header_buffer);
-  for (const std::string& header_name : *header_names) scan_header_file(run, header_name, *buffer);
+  // Declared before the readers, so that it outlives them: a fatal end of the scan stops and
+  // joins every reader as it unwinds, before it leaves here.
+  table_for_readers shared;
+  const std::unique_ptr<read_ahead> ahead = start_reading_ahead(run, *header_names, shared);
+  for (std::size_t i = 0; i < header_names->size(); ++i) {
+    const std::optional<std::string_view> kept = ahead ? ahead->take(i) : std::nullopt;
+    const std::uint64_t taken_before = run.scan.records_taken;
+    scan_header_file(run, (*header_names)[i], *buffer, kept);
+    if (ahead && run.scan.records_taken != taken_before) {
+      early_filter known = early_filter_for(run.table, run.options.max_downloads);
+      const std::lock_guard lock(shared.mutex);
+      shared.known = known;
+    }
+  }
   run.scan.files_ra.reset();
   run.scan.index = files_ra_index{};
 }

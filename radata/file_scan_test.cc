@@ -17,6 +17,7 @@
 #include "run/run_context.h"
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
+#include "testing/reading_ahead_files.h"
 #include "testing/record_bytes.h"
 #include "testing/run_stop.h"
 
@@ -26,12 +27,20 @@ const std::string hdr = "C:\\RA\\FILES\\HDR\\";
 const std::string txt = "C:\\RA\\FILES\\TXT\\";
 
 // A board in a fake host, read up to the point where the scan begins.
+// With `reading`, on files that read the header files ahead.
 struct scan_run {
   fake_host fake;
+  std::unique_ptr<reading_ahead_files> reading_files;
   std::unique_ptr<run_context> run;
-  explicit scan_run(const board_builder& board, std::int32_t list_security = 65535) {
+  explicit scan_run(const board_builder& board, std::int32_t list_security = 65535,
+                    const std::optional<reader_settings>& reading = {}) {
     board.write_to(fake.files);
-    run = std::make_unique<run_context>(fake);
+    if (reading) {
+      reading_files = std::make_unique<reading_ahead_files>(fake.files, *reading);
+      run = std::make_unique<run_context>(host{*reading_files, fake.console, fake.clock, fake.environment});
+    } else {
+      run = std::make_unique<run_context>(fake);
+    }
     run->system_path = "C:\\RA\\";
     run->options.list_security = list_security;
     read_configuration(*run);
@@ -473,45 +482,60 @@ TEST(ScanFileAreas, TableMatchesTheLiteralRankingOnABoardOfTies) {
                  attributes);
     }
   }
+  // Read ahead too, in a window wide and narrow, with slots that fit some areas' records and not others.
+  const std::optional<reader_settings> readings[] = {
+      std::nullopt, reader_settings{3, 6, 16 * 1024, 1024}, reader_settings{2, 2, 40 * header_record_size, 512}};
   for (const int max_downloads : {1, 7, 40}) {
-    SCOPED_TRACE("max " + std::to_string(max_downloads));
-    scan_run s{board};
-    s.run->options.max_downloads = max_downloads;
+    for (const std::optional<reader_settings>& reading : readings) {
+      SCOPED_TRACE("max " + std::to_string(max_downloads) + (reading ? ", reading ahead" : ""));
+      scan_run s{board, 65535, reading};
+      s.run->options.max_downloads = max_downloads;
 
-    // The same records, in the scan's order, through the algorithm as it is written down.
-    rank_table literal;
-    const std::vector<std::string> header_names = s.fake.files.find_files(s.run->board.header_search_pattern).value();
-    for (const std::string& header_name : header_names) {
-      const std::string& headers = s.fake.files.contents(hdr + header_name);
-      const std::string& descriptions =
-          s.fake.files.contents(txt + header_name.substr(0, header_name.rfind('.')) + ".TXT");
-      for (std::size_t at = 0; at + header_record_size <= headers.size(); at += header_record_size) {
-        header_record record;
-        std::memcpy(record.bytes.data(), headers.data() + at, header_record_size);
-        if (header_attributes(record) & 0x03) continue;
-        const std::string_view name =
-            unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
-        if (name.empty() || header_downloads(record) == 0) continue;
-        if (const auto index = literal_offer_record(literal, max_downloads, record)) {
-          const std::string text = descriptions.c_str() + header_description_pointer(record);
-          std::memcpy(literal.descriptions[*index].data(), text.c_str(), text.size() + 1);
+      // The same records, in the scan's order, through the algorithm as it is written down.
+      rank_table literal;
+      const std::vector<std::string> header_names = s.fake.files.find_files(s.run->board.header_search_pattern).value();
+      for (const std::string& header_name : header_names) {
+        const std::string& headers = s.fake.files.contents(hdr + header_name);
+        const std::string& descriptions =
+            s.fake.files.contents(txt + header_name.substr(0, header_name.rfind('.')) + ".TXT");
+        for (std::size_t at = 0; at + header_record_size <= headers.size(); at += header_record_size) {
+          header_record record;
+          std::memcpy(record.bytes.data(), headers.data() + at, header_record_size);
+          if (header_attributes(record) & 0x03) continue;
+          const std::string_view name =
+              unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
+          if (name.empty() || header_downloads(record) == 0) continue;
+          if (const auto index = literal_offer_record(literal, max_downloads, record)) {
+            const std::string text = descriptions.c_str() + header_description_pointer(record);
+            std::memcpy(literal.descriptions[*index].data(), text.c_str(), text.size() + 1);
+          }
         }
       }
-    }
 
-    ASSERT_EQ(std::nullopt, s.scan());
-    rank_table& scanned = s.run->table;
-    for (const bool sorted : {false, true}) {
-      SCOPED_TRACE(sorted ? "after the final sort" : "after the scan");
-      if (sorted) {
-        sort_rank_table(scanned);
-        literal_sort_rank_table(literal);
+      ASSERT_EQ(std::nullopt, s.scan());
+      rank_table& scanned = s.run->table;
+      for (const bool sorted : {false, true}) {
+        // A record the readers drop would have sorted the full table as it was refused; with it
+        // gone, the table may end the scan unsorted, and the final sort gives the same order.
+        if (reading && !sorted) continue;
+        SCOPED_TRACE(sorted ? "after the final sort" : "after the scan");
+        if (sorted) {
+          sort_rank_table(scanned);
+          literal_sort_rank_table(literal);
+        }
+        ASSERT_EQ(literal.count, scanned.count);
+        for (int i = 0; i < rank_capacity; ++i) {
+          EXPECT_EQ(literal.headers[i].view(), scanned.headers[i].view()) << "entry " << i;
+          EXPECT_EQ(0, std::memcmp(literal.descriptions[i].data(), scanned.descriptions[i].data(), description_size))
+              << "entry " << i << ": " << entry_description(scanned, i);
+        }
       }
-      ASSERT_EQ(literal.count, scanned.count);
-      for (int i = 0; i < rank_capacity; ++i) {
-        EXPECT_EQ(literal.headers[i].view(), scanned.headers[i].view()) << "entry " << i;
-        EXPECT_EQ(0, std::memcmp(literal.descriptions[i].data(), scanned.descriptions[i].data(), description_size))
-            << "entry " << i << ": " << entry_description(scanned, i);
+      // The same lines shown, in the same order.
+      if (reading) {
+        scan_run plain{board};
+        plain.run->options.max_downloads = max_downloads;
+        ASSERT_EQ(std::nullopt, plain.scan());
+        EXPECT_EQ(plain.fake.console.transcript, s.fake.console.transcript);
       }
     }
   }
