@@ -41,11 +41,23 @@ class threaded_read_ahead final : public read_ahead {
       for (slot& s : slots_) {
         if (s.state == slot_state::done && s.index < index) s.state = slot_state::free;
       }
-      for_readers_.notify_all();
     }
     if (index >= request_.paths.size() || threads_.empty()) return std::nullopt;
+    // A file no reader has begun is the caller's to read: it works rather than waits, so that
+    // readers which fall behind never make the scan slower than reading alone.
+    if (next_ <= index) {
+      next_ = index + 1;
+      wake_readers();
+      return std::nullopt;
+    }
+    wake_readers();
     slot& s = slots_[index % slots_.size()];
-    for_consumer_.wait(lock, [&] { return s.state == slot_state::done && s.index == index; });
+    const auto ready = [&] { return s.state == slot_state::done && s.index == index; };
+    if (!ready()) {
+      consumer_waiting_ = true;
+      for_consumer_.wait(lock, ready);
+      consumer_waiting_ = false;
+    }
     if (!s.kept) return std::nullopt;
     return std::string_view(s.bytes.get(), s.size);
   }
@@ -70,6 +82,14 @@ class threaded_read_ahead final : public read_ahead {
     std::vector<char> storage;
   };
 
+  // Waking a thread costs more than a small file's read: sleeping readers are woken only once half
+  // the window is free for them, and then all of them.
+  void wake_readers() {
+    if (readers_waiting_ == 0) return;
+    const std::size_t begun = std::max(next_, window_start_) - window_start_;
+    if (begun + std::max<std::size_t>(slots_.size() / 2, 1) <= slots_.size()) for_readers_.notify_all();
+  }
+
   // The next file a reader may begin: within the window, in a slot nobody is reading into.
   bool may_begin() const {
     const std::size_t next = std::max(next_, window_start_);
@@ -81,7 +101,14 @@ class threaded_read_ahead final : public read_ahead {
     piece_buffer buffer(settings_.piece_size);
     std::unique_lock lock(mutex_);
     for (;;) {
-      for_readers_.wait(lock, [&] { return stopping_ || may_begin() || std::max(next_, window_start_) >= request_.paths.size(); });
+      const auto may_go_on = [&] {
+        return stopping_ || may_begin() || std::max(next_, window_start_) >= request_.paths.size();
+      };
+      if (!may_go_on()) {
+        ++readers_waiting_;
+        for_readers_.wait(lock, may_go_on);
+        --readers_waiting_;
+      }
       if (stopping_ || std::max(next_, window_start_) >= request_.paths.size()) return;
       const std::size_t index = std::max(next_, window_start_);
       next_ = index + 1;
@@ -95,9 +122,9 @@ class threaded_read_ahead final : public read_ahead {
       s.kept = kept.has_value();
       s.size = kept.value_or(0);
       s.state = slot_state::done;
-      for_consumer_.notify_one();
-      // The slot this one freed may be the one another reader waits for.
-      for_readers_.notify_all();
+      if (consumer_waiting_ && index == window_start_) for_consumer_.notify_one();
+      // A slot read into no longer may be the one another reader waits for.
+      if (readers_waiting_ > 0 && may_begin()) for_readers_.notify_one();
     }
   }
 
@@ -138,6 +165,8 @@ class threaded_read_ahead final : public read_ahead {
   std::size_t next_ = 0;          // the next file no reader has begun
   std::size_t window_start_ = 0;  // the file being taken; those before it are done with
   bool stopping_ = false;
+  bool consumer_waiting_ = false;
+  int readers_waiting_ = 0;
   std::atomic<bool> stop_reading_{false};
   std::vector<std::thread> threads_;
 };
