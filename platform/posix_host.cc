@@ -193,39 +193,73 @@ posix_files::~posix_files() {
   }
 }
 
-int posix_files::directory_for(std::string_view dos_directory) {
+posix_files::open_directory* posix_files::directory_for(std::string_view dos_directory) {
   const char* root_value = drive_root_value(dos_directory);
   const std::string_view root = root_value ? root_value : "";
-  for (const open_directory& directory : directories_) {
+  for (open_directory& directory : directories_) {
     if (directory.fd >= 0 && directory.dos_directory == dos_directory && directory.drive_root == root)
-      return directory.fd;
+      return &directory;
   }
-  const std::optional<std::string> as_spelt = spelt_path(dos_directory);
-  if (!as_spelt) return -1;
   // O_PATH: only a place to look names up in, opened without the right to read the listing.
-  const int fd = ::open(as_spelt->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  const auto open_path = [](const std::optional<std::string>& host_name) {
+    return host_name ? ::open(host_name->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+  };
+  int fd = open_path(spelt_path(dos_directory));
+  if (fd < 0) fd = open_path(resolve(dos_directory));
+  if (fd < 0) return nullptr;
   open_directory& slot = directories_[next_directory_];
   next_directory_ = (next_directory_ + 1) % directories_.size();
   if (slot.fd >= 0) ::close(slot.fd);
-  slot = open_directory{std::string(dos_directory), std::string(root), fd};
-  return fd;
+  slot = open_directory{std::string(dos_directory), std::string(root), fd, std::nullopt};
+  return &slot;
 }
+
+namespace {
+
+// The names of a directory by their folded names, the first of each as the listing gives them,
+// as folded_entry chooses; nothing when it cannot be listed.
+std::optional<std::unordered_map<std::string, std::string>> folded_names(int directory_fd) {
+  const int fd = ::openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::unordered_map<std::string, std::string> names;
+  while (const dirent* found = ::readdir(listing)) names.emplace(fold_case(found->d_name), found->d_name);
+  ::closedir(listing);
+  return names;
+}
+
+}  // namespace
 
 std::unique_ptr<input_file> posix_files::open_read(std::string_view path) {
   // A board's paths are nearly always spelt as on disk: one open then spares the look-up of each
   // component, which costs more than reading a header file when there are a thousand areas. In a
   // directory already open, the name alone is looked up in it; where that finds the file, the
-  // spelt path names the same one for as long as the directory stays where it is.
+  // spelt path names the same one for as long as the directory stays where it is. A name not
+  // there as spelt is looked for among the directory's names without regard to case.
   const auto [dos_directory, name] = split_directory(path);
   int fd = -1;
   if (!dos_directory.empty() && !name.empty()) {
-    const int directory = directory_for(dos_directory);
-    if (directory >= 0) fd = ::openat(directory, std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (open_directory* directory = directory_for(dos_directory)) {
+      const std::string spelt(name);
+      fd = ::openat(directory->fd, spelt.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) {
+        if (!directory->names) directory->names = folded_names(directory->fd);
+        if (directory->names) {
+          const auto found = directory->names->find(fold_case(spelt));
+          if (found != directory->names->end() && found->second != spelt)
+            fd = ::openat(directory->fd, found->second.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+      }
+    }
   } else {
     const std::optional<std::string> as_spelt = spelt_path(path);
     if (as_spelt) fd = ::open(as_spelt->c_str(), O_RDONLY | O_CLOEXEC);
   }
+  // Whatever the directories held when they were listed, the path is looked up afresh.
   if (fd < 0) {
     const std::optional<std::string> host_name = resolve(path);
     if (!host_name) return nullptr;

@@ -3,7 +3,9 @@
 // output is), the system clock and the process environment.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/host.h"
 
@@ -32,8 +34,12 @@ class posix_files : public host_files {
     std::string dos_directory;  // as the program spells it, "C:\RA\FILES\HDR\"
     std::string drive_root;     // the host directory its drive stood for when it was opened
     int fd = -1;
+    // Its entries' names by their folded names, the first of each in the listing's order: read
+    // once, the first time a name is not there as spelt, so that a board whose files were
+    // copied with lower-case names costs no listing of the directory at every open.
+    std::optional<std::unordered_map<std::string, std::string>> names;
   };
-  int directory_for(std::string_view dos_directory);
+  open_directory* directory_for(std::string_view dos_directory);
   std::array<open_directory, 2> directories_;
   std::size_t next_directory_ = 0;
 };

@@ -150,3 +150,29 @@ TEST(PosixFiles, ReadGoesOnToWhatAFileGrewToAfterItWasOpened) {
   EXPECT_EQ(0u, file->read(buffer, sizeof buffer));
   EXPECT_FALSE(file->failed());
 }
+
+TEST(PosixFiles, LowerCaseBoardFoundByItsFoldedNamesWhateverChangesAfterTheListing) {
+  drive_folder drive;
+  drive.put("ra/files/hdr/fdb1.hdr", "one");
+  drive.put("ra/files/txt/fdb1.txt", "text one");
+  drive.put("ra/files/txt/fdb2.txt", "text two");
+  drive.put("ra/files/txt/FDB3.TXT", "upper");
+  drive.put("ra/files/txt/fdb3.txt", "lower");
+  posix_files files;
+  const auto contents = [&](const char* path) {
+    const std::unique_ptr<input_file> file = files.open_read(path);
+    return file ? read_whole(*file) : std::string("(none)");
+  };
+  EXPECT_EQ("one", contents("Q:\\RA\\FILES\\HDR\\fdb1.hdr"));
+  EXPECT_EQ("text one", contents("Q:\\RA\\FILES\\TXT\\fdb1.TXT"));
+  EXPECT_EQ("text two", contents("Q:\\RA\\FILES\\TXT\\FDB2.TXT"));
+  EXPECT_EQ("upper", contents("Q:\\RA\\FILES\\TXT\\FDB3.TXT"));  // a name spelt as on disk wins
+  EXPECT_EQ("lower", contents("Q:\\RA\\FILES\\TXT\\fdb3.txt"));
+  // The directory's names changed after they were listed: a renamed file and a new one.
+  std::filesystem::rename(drive.root_ / "ra/files/txt/fdb2.txt", drive.root_ / "ra/files/txt/Fdb2.Txt");
+  drive.put("ra/files/txt/fdb4.txt", "text four");
+  EXPECT_EQ("text two", contents("Q:\\RA\\FILES\\TXT\\FDB2.TXT"));
+  EXPECT_EQ("text four", contents("Q:\\RA\\FILES\\TXT\\FDB4.TXT"));
+  std::filesystem::remove(drive.root_ / "ra/files/txt/fdb1.txt");
+  EXPECT_EQ("(none)", contents("Q:\\RA\\FILES\\TXT\\FDB1.TXT"));
+}
