@@ -329,15 +329,14 @@ constexpr std::size_t read_ahead_file_minimum = 32;
 // and offering the records, is then what the scan waits for.
 constexpr int reader_limit = 4;
 
-// The processors this process may run on, as the scheduler allows it, not as many as the machine has.
+}  // namespace
+
 int usable_processors() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
   return std::max(CPU_COUNT(&allowed), 1);
 }
-
-}  // namespace
 
 std::unique_ptr<read_ahead> posix_files::start_read_ahead(read_ahead_request request) {
   const int readers = std::min(usable_processors() - 1, reader_limit);

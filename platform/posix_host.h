@@ -83,6 +83,10 @@ class posix_environment : public host_environment {
   void windows_time_release() override;
 };
 
+// The processors this process may run on, as the scheduler allows it (a taskset, a container's
+// share), not as many as the machine has.
+int usable_processors();
+
 struct posix_host {
   posix_files files;
   posix_console console;
