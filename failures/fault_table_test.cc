@@ -259,16 +259,17 @@ TEST(FaultTable, EveryFileOperationOfARun) {
 }
 
 // Readers ahead of the scan report nothing: whatever fails, the scan meets it at the same step as
-// without them. Room for each header file's records, room for one file at a time, and slots too
-// small for any file, which the scan then reads itself.
+// without them. Room for each header file's records, room for one file at a time, slots too small
+// for any file, which the scan then reads itself, and a scan that reads what no reader has begun.
 const struct {
   const char* name;
   reader_settings settings;
-  int header_opens;  // of each header file in a run without failures
+  int header_opens;  // of each header file in a run without failures; 0 where timing decides
 } readings[] = {
-    {"two readers", {2, 3, 4096, 512}, 1},
-    {"one slot", {3, 1, 4096, 512}, 1},
-    {"slots too small", {2, 2, header_record_size, 512}, 2},
+    {"two readers", {2, 3, 4096, 512, false}, 1},
+    {"one slot", {3, 1, 4096, 512, false}, 1},
+    {"slots too small", {2, 2, header_record_size, 512, false}, 2},
+    {"the scan reads as well", {1, 2, 4096, 512, true}, 0},
 };
 
 TEST(FaultTable, EveryFileOperationOfARunReadingAhead) {
@@ -279,6 +280,7 @@ TEST(FaultTable, EveryFileOperationOfARunReadingAhead) {
     run_board(clean, true, [](fake_files&) {}, reading.settings);
     EXPECT_EQ(1, clean.read_aheads_started);
     for (const char* header : {header_1, header_2}) {
+      if (reading.header_opens == 0) continue;
       EXPECT_EQ(reading.header_opens, std::count(clean.fake.files.journal.begin(), clean.fake.files.journal.end(),
                                                  std::string("open ") + header));
     }

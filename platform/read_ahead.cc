@@ -43,9 +43,7 @@ class threaded_read_ahead final : public read_ahead {
       }
     }
     if (index >= request_.paths.size() || threads_.empty()) return std::nullopt;
-    // A file no reader has begun is the caller's to read: it works rather than waits, so that
-    // readers which fall behind never make the scan slower than reading alone.
-    if (next_ <= index) {
+    if (settings_.caller_reads_files_not_begun && next_ <= index) {
       next_ = index + 1;
       wake_readers();
       return std::nullopt;

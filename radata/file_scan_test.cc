@@ -484,7 +484,7 @@ TEST(ScanFileAreas, TableMatchesTheLiteralRankingOnABoardOfTies) {
   }
   // Read ahead too, in a window wide and narrow, with slots that fit some areas' records and not others.
   const std::optional<reader_settings> readings[] = {
-      std::nullopt, reader_settings{3, 6, 16 * 1024, 1024}, reader_settings{2, 2, 40 * header_record_size, 512}};
+      std::nullopt, reader_settings{3, 6, 16 * 1024, 1024, true}, reader_settings{2, 2, 40 * header_record_size, 512, false}};
   for (const int max_downloads : {1, 7, 40}) {
     for (const std::optional<reader_settings>& reading : readings) {
       SCOPED_TRACE("max " + std::to_string(max_downloads) + (reading ? ", reading ahead" : ""));
