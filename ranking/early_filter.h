@@ -12,9 +12,12 @@
 
 struct early_filter {
   int limit = rank_capacity;  // the table's max_downloads, within 1 to 40
-  int count = 0;              // entries of `best` in use
-  // The best records known to have been offered before the next one, best first.
+  int count = 0;              // records in use
+  // The best records known to have been offered before the next one, in no order.
   std::array<header_record, rank_capacity> best{};
+  // Their positions in `best` as a heap whose first is the worst of them: each one ranks at or
+  // below those after it in the heap, so a record replaces the worst in a few comparisons.
+  std::array<std::uint8_t, rank_capacity> worst_first{};
 };
 
 // A filter that knows the records `table` holds for `max_downloads`: each one was offered
@@ -25,9 +28,10 @@ early_filter early_filter_for(const rank_table& table, int max_downloads);
 // order the records will be offered, only of records that will be, each with its name unpacked
 // as the table sees it.
 bool may_be_taken(early_filter& filter, const header_record& record);
+// The worst of the best records known; only while count is above 0.
+inline const header_record& worst_known(const early_filter& filter) { return filter.best[filter.worst_first[0]]; }
 // The download count below which may_be_taken answers false whatever the name, 0 while it cannot
 // answer false at all.
 inline std::uint16_t early_filter_floor(const early_filter& filter) {
-  if (filter.count < filter.limit) return 0;
-  return header_downloads(filter.best[static_cast<std::size_t>(filter.count - 1)]);
+  return filter.count < filter.limit ? 0 : header_downloads(worst_known(filter));
 }

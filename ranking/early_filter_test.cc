@@ -62,7 +62,7 @@ TEST(EarlyFilter, OfferingOnlyTheKeptRecordsGivesTheSameTable) {
             offer(all, max_downloads, record, all_takes, literal_offer_record);
             const std::uint16_t floor = early_filter_floor(filter);
             const bool knows_enough = filter.count == filter.limit;
-            const header_record worst = filter.best[static_cast<std::size_t>(std::max(filter.count - 1, 0))];
+            const header_record worst = filter.count > 0 ? worst_known(filter) : header_record{};
             if (!may_be_taken(filter, record)) {
               EXPECT_TRUE(knows_enough) << "record " << serial;
               ++dropped;
