@@ -37,6 +37,12 @@ std::string read_whole(input_file& file) {
   return text;
 }
 
+// A file's bytes as opened through `files`, or "(none)".
+std::string contents_of(posix_files& files, const char* path) {
+  const std::unique_ptr<input_file> file = files.open_read(path);
+  return file ? read_whole(*file) : std::string("(none)");
+}
+
 }  // namespace
 
 TEST(PosixFiles, DriveLettersAndComponentsWithoutRegardToCase) {
@@ -117,10 +123,7 @@ TEST(PosixFiles, FilesOfADirectoryOpenedBeforeAreTheOnesItsPathNamesNow) {
   drive.put("RA/TXT/FDB1.TXT", "text");
   drive.put("other/RA/HDR/FDB1.HDR", "elsewhere");
   posix_files files;
-  const auto contents = [&](const char* path) {
-    const std::unique_ptr<input_file> file = files.open_read(path);
-    return file ? read_whole(*file) : std::string("(none)");
-  };
+  const auto contents = [&](const char* path) { return contents_of(files, path); };
   EXPECT_EQ("one", contents("Q:\\RA\\HDR\\FDB1.HDR"));
   EXPECT_EQ("text", contents("Q:\\RA\\TXT\\FDB1.TXT"));
   EXPECT_EQ("two", contents("Q:\\RA\\HDR\\FDB2.HDR"));  // found without regard to case
@@ -159,10 +162,7 @@ TEST(PosixFiles, LowerCaseBoardFoundByItsFoldedNamesWhateverChangesAfterTheListi
   drive.put("ra/files/txt/FDB3.TXT", "upper");
   drive.put("ra/files/txt/fdb3.txt", "lower");
   posix_files files;
-  const auto contents = [&](const char* path) {
-    const std::unique_ptr<input_file> file = files.open_read(path);
-    return file ? read_whole(*file) : std::string("(none)");
-  };
+  const auto contents = [&](const char* path) { return contents_of(files, path); };
   EXPECT_EQ("one", contents("Q:\\RA\\FILES\\HDR\\fdb1.hdr"));
   EXPECT_EQ("text one", contents("Q:\\RA\\FILES\\TXT\\fdb1.TXT"));
   EXPECT_EQ("text two", contents("Q:\\RA\\FILES\\TXT\\FDB2.TXT"));
