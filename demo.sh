@@ -20,6 +20,6 @@ if [ "$status" -ne 0 ]; then
 fi
 echo
 echo "The bulletins are in build/sample/C/RA/TXT, the run's log is build/sample/C/RA/HITBO.LOG."
-echo "HITBO.ANS as a caller sees it:"
+echo "HITBO.ANS as a caller sees it (in colour on a terminal, as plain text in a log):"
 echo
 build/hitbo-view build/sample/C/RA/TXT/HITBO.ANS

@@ -6,7 +6,6 @@
 
 #include "bulletin/bulletin_colors.h"
 #include "common/text_format.h"
-#include "run/run_context.h"
 
 namespace {
 
@@ -15,60 +14,81 @@ std::string sequence(int color) { return sequence(ansi_from_attribute(color)); }
 
 std::string spaces(int count) { return std::string(static_cast<std::size_t>(std::max(0, count)), ' '); }
 
-// A rule across the four cells: the left end, each cell's run of line characters, the joints and
-// the right end.
-std::string cell_rule(char left, char line, char joint, char right) {
-  return left + std::string(4, line) + joint + std::string(14, line) + joint + std::string(6, line) + joint +
-         std::string(50, line) + right + "\r\n";
+// A rule across the cells: the left end, each cell's run of line characters, the joints and the
+// right end.
+std::string cell_rule(char left, char line, char joint, char right, const std::vector<int>& widths) {
+  std::string rule(1, left);
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (i > 0) rule += joint;
+    rule += std::string(static_cast<std::size_t>(widths[i]), line);
+  }
+  return rule + right + "\r\n";
 }
 
-std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
-  const bulletin_colors& c = run.colors;
-  const std::string border = sequence(c.border_color);
-  std::string rows = "\xb3" + sequence(c.number_color) + format_text(" %2d ", entry.rank) + border + "\xb3" +
-                     sequence(c.name_color) + format_text(" %-12s ", entry.file_name.c_str()) + border + "\xb3" +
-                     sequence(c.count_color) + format_text(" %4u ", entry.downloads) + border + "\xb3" +
-                     sequence(c.description_color) + " ";
-  if (one_row_form(run, entry.description)) {
-    // Written unchanged: a line break in it reaches the file as its bare byte.
-    rows += std::string(entry.description) + spaces(description_fill(entry.description));
-  } else {
-    const std::vector<std::string> lines = description_lines(entry.description);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0)
-        rows += " " + border + "\xb3\r\n\xb3    \xb3              \xb3      \xb3" + sequence(c.description_color) + " ";
-      rows += lines[i] + spaces(description_fill(lines[i]));
-    }
+// One row of a list of other things than files, or its heading (all cells in `heading_color`).
+std::string cell_row(const bulletin_list& list, const std::vector<std::string>& cells, const int* heading_color) {
+  const std::string border = sequence(list.colors.border_color);
+  std::string row;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    row += i == 0 ? "\xb3" : border + "\xb3";
+    row += sequence(heading_color ? *heading_color : cell_color_number(list, list.columns[i].color)) + cells[i];
   }
-  return rows + " " + border + "\xb3\r\n";
+  return row + border + "\xb3\r\n";
+}
+
+std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
+  const bulletin_colors& c = list.colors;
+  const std::string border = sequence(c.border_color);
+  const description_cells cells = description_cells_of(list, entry.description);
+  std::string rows;
+  for (std::size_t i = 0; i < cells.texts.size(); ++i) {
+    if (i == 0) {
+      rows += "\xb3" + sequence(c.number_color) + rank_cell(rank) + border + "\xb3" + sequence(c.name_color) +
+              name_cell(entry.file_name) + border + "\xb3" + sequence(c.count_color) + count_cell(entry.downloads) +
+              border + "\xb3";
+    } else {
+      rows += "\xb3    \xb3              \xb3      \xb3";
+    }
+    rows += sequence(c.description_color) + " " + cells.texts[i] + spaces(description_fill(cells.texts[i])) + " " +
+            border + "\xb3\r\n";
+  }
+  return rows;
 }
 
 }  // namespace
 
-std::string write_ansi_bulletin(const run_context& run) {
-  const date_time today = run.machine.clock.now();
-  const bulletin_colors& c = run.colors;
+std::string write_ansi_bulletin(const bulletin_list& list) {
+  const bulletin_colors& c = list.colors;
   const std::string border = sequence(c.border_color);
   const ansi_color border_ansi = ansi_from_attribute(c.border_color);
-  const std::string title = title_text(run), date = date_line(today);
+  const std::string title = without_end_of_file(list.title);
+  const std::string& date = list.date_line;
   std::string file;
-  file += display_control_byte(run);
+  file += list.display_control;
   // Black background, clear the screen, then the border colour from a reset.
   file += format_text("\x1b[40m\x1b[2J\x1b[0;%d;%dm", border_ansi.intensity, border_ansi.foreground);
   file += "\xda" + std::string(77, '\xc4') + "\xbf\r\n";
   file += "\xb3" + sequence(c.title_color) + center_text(title) + spaces(center_fill(title));
   file += border + "\xb3\r\n\xb3" + sequence(c.created_color);
   file += center_text(date) + spaces(center_fill(date)) + border + "\xb3\r\n";
-  file += "\xb3" + sequence(c.notice_color) + spaces(17) + std::string(notice_text) + spaces(16) + border + "\xb3\r\n";
-  file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5');
-  const std::string heading = sequence(c.heading_color);
-  file += "\xb3" + heading + "  # " + border + "\xb3" + heading + " File Name    " + border + "\xb3" + heading +
-          " #DL  " + border + "\xb3" + heading + " Description" + spaces(38) + border + "\xb3\r\n";
-  file += cell_rule('\xc3', '\xc4', '\xc5', '\xb4');
-  for (int i = 0; i < std::min(run.table.count, rank_capacity); ++i) file += entry_rows(run, entry_at(run, i));
-  file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9');
-  if (run.options.enter_prompt)
-    file += "\r\n" + sequence(c.prompt_ansi_color) + run.board.language_prompt + "\x1b[0m\x01";
+  file += "\xb3" + sequence(c.notice_color) + notice_row(without_end_of_file(list.notice)) + border + "\xb3\r\n";
+  const std::vector<int> widths = cell_widths(list);
+  file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5', widths);
+  if (list.columns.empty()) {
+    const std::string heading = sequence(c.heading_color);
+    file += "\xb3" + heading + "  # " + border + "\xb3" + heading + " File Name    " + border + "\xb3" + heading +
+            " #DL  " + border + "\xb3" + heading + " Description" + spaces(38) + border + "\xb3\r\n";
+  } else {
+    std::vector<std::string> headings;
+    for (const list_column& column : list.columns) headings.push_back(column.heading);
+    file += cell_row(list, headings, &c.heading_color);
+  }
+  file += cell_rule('\xc3', '\xc4', '\xc5', '\xb4', widths);
+  for (std::size_t i = 0; i < list.rows.size(); ++i) file += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
+  for (const std::vector<std::string>& cells : list.cell_rows) file += cell_row(list, cells, nullptr);
+  file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9', widths);
+  if (list.enter_prompt)
+    file += "\r\n" + sequence(c.prompt_ansi_color) + without_end_of_file(list.prompt_text) + "\x1b[0m\x01";
   else
     file += "\x1b[0m";
   return file;

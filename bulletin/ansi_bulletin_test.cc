@@ -61,18 +61,16 @@ TEST(AnsiBulletin, WholeFileInEachTemplate) {
   for (const ansi_template& t : {template_1, template_2, template_3}) {
     SCOPED_TRACE(t.number);
     bulletin_fixture f;
-    f.run.options.color_template = static_cast<std::int16_t>(t.number);
-    f.run.board.prompt_color = 12;
+    f.list.colors = select_bulletin_colors(t.number, 12);
     f.entry("TOOLS.ZIP", 123, "Packs files.")
         .entry("LONG.ARJ", 40000, "First line of a long description, wrapped here\nand a second line.");
-    select_bulletin_colors(f.run);
     EXPECT_EQ(ansi_head(t) +                                                                             //
                   first_cells(t, "  1 ", " TOOLS.ZIP    ", "  123 ") + "Packs files." + spaces(36) + row_end(t) +
-                  first_cells(t, "  2 ", " LONG.ARJ     ", " 40000 ") +
+                  first_cells(t, "  2 ", " LONG.ARJ     ", "40000 ") +
                   "First line of a long description, wrapped here" + spaces(2) + next_line(t) +
                   "and a second line." + spaces(30) + row_end(t) +  //
                   bottom + "\r\n" + sgr("1;31") + "Press (Enter) to continue..." + sgr("0") + "\x01",
-              write_ansi_bulletin(f.run));
+              write_ansi_bulletin(f.list));
   }
 }
 
@@ -90,20 +88,18 @@ TEST(AnsiBulletin, EndingsAndPromptColours) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
-    f.run.board.prompt_color = r.prompt_color;
-    f.run.options.enter_prompt = r.enter_prompt;
-    select_bulletin_colors(f.run);
-    EXPECT_EQ(ansi_head(template_1) + bottom + r.ending, write_ansi_bulletin(f.run));
+    f.list.colors = select_bulletin_colors(1, r.prompt_color);
+    f.list.enter_prompt = r.enter_prompt;
+    EXPECT_EQ(ansi_head(template_1) + bottom + r.ending, write_ansi_bulletin(f.list));
   }
 }
 
 TEST(AnsiBulletin, NoMoreChangesOnlyTheFirstByte) {
   bulletin_fixture f;
-  f.run.options.no_more = true;
-  select_bulletin_colors(f.run);
+  f.list.display_control = display_control_byte(true);
   EXPECT_EQ(ansi_head(template_1, '\x05') + bottom + "\r\n" + sgr("1;33") + "Press (Enter) to continue..." +
                 sgr("0") + "\x01",
-            write_ansi_bulletin(f.run));
+            write_ansi_bulletin(f.list));
 }
 
 TEST(AnsiBulletin, EntryRows) {
@@ -114,10 +110,10 @@ TEST(AnsiBulletin, EntryRows) {
   const row rows[] = {
       {"empty", "", first + spaces(48) + row_end(t)},
       {"exactly 48", d48, first + d48 + row_end(t)},
-      {"49 unwrapped", d49, first + d49 + row_end(t)},
-      // The one-row form writes a line break as its bare byte.
-      {"short with LF", "Packs files.\nFast.", first + "Packs files.\nFast." + spaces(30) + row_end(t)},
-      {"short with CR", "Old\rNew", first + "Old\rNew" + spaces(41) + row_end(t)},
+      {"49 unwrapped", d49, first + std::string(48, 'n') + next_line(t) + "n" + spaces(47) + row_end(t)},
+      // A line break always takes the multi-row form.
+      {"short with LF", "Packs files.\nFast.", first + "Packs files." + spaces(36) + next_line(t) + "Fast." + spaces(43) + row_end(t)},
+      {"short with CR", "Old\rNew", first + "Old" + spaces(45) + next_line(t) + "New" + spaces(45) + row_end(t)},
       {"lines of 47, 48 and none", d47 + "\n" + d48 + "\n",
        first + d47 + " " + next_line(t) + d48 + next_line(t) + spaces(48) + row_end(t)},
       {"CR LF", "Line one with trailing blanks  \t\r\nLine two of the description",
@@ -128,8 +124,7 @@ TEST(AnsiBulletin, EntryRows) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
     f.entry("TOOLS.ZIP", 123, r.description);
-    f.run.options.enter_prompt = false;
-    select_bulletin_colors(f.run);
-    EXPECT_EQ(ansi_head(t) + r.rows + bottom + sgr("0"), write_ansi_bulletin(f.run));
+    f.list.enter_prompt = false;
+    EXPECT_EQ(ansi_head(t) + r.rows + bottom + sgr("0"), write_ansi_bulletin(f.list));
   }
 }

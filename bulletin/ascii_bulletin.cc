@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "common/text_format.h"
 #include "platform/text_mode.h"
-#include "run/run_context.h"
 
 namespace {
 
@@ -14,41 +12,57 @@ namespace {
 constexpr std::string_view empty_cells = "|    |              |      | ";
 
 std::string centered_row(std::string_view text) {
-  return "|" + center_text(text) + std::string(static_cast<std::size_t>(center_fill(text)), ' ') + "|\n";
+  return "|" + center_text(without_end_of_file(text)) + std::string(static_cast<std::size_t>(center_fill(text)), ' ') +
+         "|\n";
 }
 
-std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
-  if (one_row_form(run, entry.description)) {
-    const std::string description(entry.description);
-    return format_text("| %2d | %-12s | %4u | %-48s |\n", entry.rank, entry.file_name.c_str(), entry.downloads,
-                       description.c_str());
+std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
+  const description_cells cells = description_cells_of(list, entry.description);
+  std::string rows;
+  for (std::size_t i = 0; i < cells.texts.size(); ++i) {
+    rows += i == 0 ? "|" + rank_cell(rank) + "|" + name_cell(entry.file_name) + "|" + count_cell(entry.downloads) + "| "
+                   : std::string(empty_cells);
+    rows += cells.texts[i] + std::string(static_cast<std::size_t>(description_fill(cells.texts[i])), ' ') + " |\n";
   }
-  std::string rows = format_text("| %2d | %-12s | %4u | ", entry.rank, entry.file_name.c_str(), entry.downloads);
-  const std::vector<std::string> lines = description_lines(entry.description);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) rows += " |\n" + std::string(empty_cells);
-    rows += lines[i];
-    rows += std::string(static_cast<std::size_t>(description_fill(lines[i])), ' ');
+  return rows;
+}
+
+// The heading and the rule below it, cell by cell, for a list of other things than files.
+std::string column_heading(const bulletin_list& list) {
+  std::string heading = "|", rule = "|";
+  for (const list_column& column : list.columns) {
+    heading += column.heading + "|";
+    rule += std::string(static_cast<std::size_t>(column.width), '-') + "|";
   }
-  return rows + " |\n";
+  return heading + "\n" + rule + "\n";
+}
+
+std::string cell_row(const std::vector<std::string>& cells) {
+  std::string row = "|";
+  for (const std::string& cell : cells) row += cell + "|";
+  return row + "\n";
 }
 
 }  // namespace
 
-std::string write_ascii_bulletin(const run_context& run) {
-  const date_time today = run.machine.clock.now();
+std::string write_ascii_bulletin(const bulletin_list& list) {
   std::string text;
-  text += display_control_byte(run);
+  text += list.display_control;
   text += '\x0c';  // the board clears the caller's screen
   text += "+" + std::string(77, '-') + "+\n";
-  text += centered_row(title_text(run));
-  text += centered_row(date_line(today));
-  text += "|" + std::string(17, ' ') + std::string(notice_text) + std::string(16, ' ') + "|\n";
+  text += centered_row(list.title);
+  text += centered_row(list.date_line);
+  text += "|" + notice_row(without_end_of_file(list.notice)) + "|\n";
   text += "|" + std::string(77, '=') + "|\n";
-  text += "|  # | File Name    | #DL  | Description" + std::string(38, ' ') + "|\n";
-  text += "|----|--------------|------|" + std::string(50, '-') + "|\n";
-  for (int i = 0; i < std::min(run.table.count, rank_capacity); ++i) text += entry_rows(run, entry_at(run, i));
+  if (list.columns.empty()) {
+    text += "|  # | File Name    | #DL  | Description" + std::string(38, ' ') + "|\n";
+    text += "|----|--------------|------|" + std::string(50, '-') + "|\n";
+    for (std::size_t i = 0; i < list.rows.size(); ++i) text += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
+  } else {
+    text += column_heading(list);
+    for (const std::vector<std::string>& cells : list.cell_rows) text += cell_row(cells);
+  }
   text += "+" + std::string(77, '-') + "+\n";
-  if (run.options.enter_prompt) text += "\n" + run.board.language_prompt + "\x01";
+  if (list.enter_prompt) text += "\n" + without_end_of_file(list.prompt_text) + "\x01";
   return to_text_mode(text);
 }

@@ -37,19 +37,18 @@ TEST(AsciiBulletin, EmptyTableEndings) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
-    f.run.options.no_more = r.no_more;
-    f.run.options.enter_prompt = r.enter_prompt;
-    f.run.board.language_prompt = r.prompt;
-    EXPECT_EQ(r.file, write_ascii_bulletin(f.run));
+    f.list.display_control = display_control_byte(r.no_more);
+    f.list.enter_prompt = r.enter_prompt;
+    f.list.prompt_text = r.prompt;
+    EXPECT_EQ(r.file, write_ascii_bulletin(f.list));
   }
 }
 
 TEST(AsciiBulletin, TitleShowsMaxDownloadsNotTheEntryCount) {
   bulletin_fixture f;
-  f.run.options.max_downloads = 12;
-  f.run.board.board_name = "A Board With Thirty Characters";
+  f.list.title = title_text(12, "A Board With Thirty Characters");
   f.entry("A.ZIP", 3, "x");
-  const std::string file = write_ascii_bulletin(f.run);
+  const std::string file = write_ascii_bulletin(f.list);
   // The longest title, 58 characters: 9 spaces before it, 10 after.
   EXPECT_NE(std::string::npos,
             file.find("\r\n|" + spaces(9) + "12 Most Downloaded Files on A Board With Thirty Characters" + spaces(10) +
@@ -65,11 +64,12 @@ TEST(AsciiBulletin, EntryRows) {
       {"empty", "", true, prefix + spaces(48) + " |\r\n"},
       {"short", "Packs files.", true, prefix + "Packs files." + spaces(36) + " |\r\n"},
       {"exactly 48", d48, true, prefix + d48 + " |\r\n"},
-      // Left unwrapped: the multi-row form of a single line, 80 columns wide.
-      {"49 unwrapped", d49, true, prefix + d49 + " |\r\n"},
-      // Up to 48 characters the breaks stay in the one row: the LF is stored CR LF, the CR alone.
-      {"short with LF", "Packs files.\nFast.", true, prefix + "Packs files.\r\nFast." + spaces(30) + " |\r\n"},
-      {"short with CR", "Old\rNew", true, prefix + "Old\rNew" + spaces(41) + " |\r\n"},
+      // Left unwrapped: the multi-row form of a single line, its 49th character in a row of its own.
+      {"49 unwrapped", d49, true, prefix + std::string(48, 'n') + " |\r\n" + more + "n" + spaces(47) + " |\r\n"},
+      // A line break always takes the multi-row form, however short the description.
+      {"short with LF", "Packs files.\nFast.", true,
+       prefix + "Packs files." + spaces(36) + " |\r\n" + more + "Fast." + spaces(43) + " |\r\n"},
+      {"short with CR", "Old\rNew", true, prefix + "Old" + spaces(45) + " |\r\n" + more + "New" + spaces(45) + " |\r\n"},
       {"two lines", "First line of a long description, wrapped here\nand a second line.", true,
        prefix + "First line of a long description, wrapped here" + spaces(2) + " |\r\n" +  //
            more + "and a second line." + spaces(30) + " |\r\n"},
@@ -83,29 +83,52 @@ TEST(AsciiBulletin, EntryRows) {
            more + spaces(48) + " |\r\n" +                                //
            more + "Line two of the description" + spaces(21) + " |\r\n" +  //
            more + "Ends in a box line \xb3" + spaces(28) + " |\r\n"},
-      {"over-long line", d49 + "\nshort", true, prefix + d49 + " |\r\n" + more + "short" + spaces(43) + " |\r\n"},
+      {"over-long line", d49 + "\nshort", true,
+       prefix + std::string(48, 'n') + " |\r\n" + more + "n" + spaces(47) + " |\r\n" + more + "short" + spaces(43) + " |\r\n"},
       {"one-line mode", d60, false, prefix + d60 + " |\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
-    f.run.options.full_descriptions = r.full;
+    f.list.full_descriptions = r.full;
     f.entry("TOOLS.ZIP", 123, r.description);
-    EXPECT_EQ(ascii_head() + r.rows + bottom + prompt_end, write_ascii_bulletin(f.run));
+    EXPECT_EQ(ascii_head() + r.rows + bottom + prompt_end, write_ascii_bulletin(f.list));
   }
 }
 
-TEST(AsciiBulletin, RanksInTableOrderAndUnsignedCounts) {
+TEST(AsciiBulletin, RanksInTableOrderAndUnsignedCountsInSixColumns) {
   bulletin_fixture f;
   f.entry("BIG.ZIP", 40000, "Downloaded past the signed range.")
       .entry("FIVE.ARJ", 65535, "Most a header can count.")
       .entry("LONGNAME.LZH", 9999, "")
       .entry("ONE", 1, "No extension.");
   EXPECT_EQ(ascii_head() +                                                                       //
-                "|  1 | BIG.ZIP      | 40000 | Downloaded past the signed range." + spaces(15) + " |\r\n" +
-                "|  2 | FIVE.ARJ     | 65535 | Most a header can count." + spaces(24) + " |\r\n" +  //
-                "|  3 | LONGNAME.LZH | 9999 | " + spaces(48) + " |\r\n" +                        //
+                "|  1 | BIG.ZIP      |40000 | Downloaded past the signed range." + spaces(15) + " |\r\n" +
+                "|  2 | FIVE.ARJ     |65535 | Most a header can count." + spaces(24) + " |\r\n" +  //
+                "|  3 | LONGNAME.LZH | 9999 | " + spaces(48) + " |\r\n" +                       //
                 "|  4 | ONE          |    1 | No extension." + spaces(35) + " |\r\n" +            //
                 bottom + prompt_end,
-            write_ascii_bulletin(f.run));
+            write_ascii_bulletin(f.list));
+}
+
+// A list need not come from the ranked table: any title, date line and rows print the same way.
+TEST(AsciiBulletin, PrintsAHandBuiltListThatIsNoRankedTable) {
+  bulletin_list list;
+  list.title = "Top Uploaders of Utilities";
+  list.date_line = "Counted Dec 22, 2026";
+  list.rows = {{"SYSOP", 812, "Uploads of the year."}, {"J.DOE", 7, "Second line\nfollows."}};
+  list.display_control = display_control_byte(true);
+  list.enter_prompt = false;
+  EXPECT_EQ(std::string("\x05\x0c") + "+" + std::string(77, '-') + "+\r\n" +                   //
+                "|" + spaces(25) + "Top Uploaders of Utilities" + spaces(26) + "|\r\n" +         //
+                "|" + spaces(28) + "Counted Dec 22, 2026" + spaces(29) + "|\r\n" +               //
+                "|" + spaces(17) + std::string(notice_text) + spaces(16) + "|\r\n" +            //
+                "|" + std::string(77, '=') + "|\r\n" +                                          //
+                "|  # | File Name    | #DL  | Description" + spaces(38) + "|\r\n" +             //
+                "|----|--------------|------|" + std::string(50, '-') + "|\r\n" +               //
+                "|  1 | SYSOP        |  812 | Uploads of the year." + spaces(28) + " |\r\n" +     //
+                "|  2 | J.DOE        |    7 | Second line" + spaces(37) + " |\r\n" +              //
+                "|    |              |      | follows." + spaces(40) + " |\r\n" +                 //
+                bottom,
+            write_ascii_bulletin(list));
 }

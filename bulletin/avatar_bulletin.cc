@@ -6,14 +6,17 @@
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
-#include "common/text_format.h"
-#include "run/run_context.h"
 
 namespace {
 
-// Attribute and count go out as one byte each, a zero byte included.
-std::string attribute(int value) { return std::string("\x16\x01") + static_cast<char>(value); }
-std::string repeat(char c, int count) { return std::string("\x19") + c + static_cast<char>(count); }
+// Attribute and count go out as one byte each, a zero byte included, but never 0x1A: at that byte
+// the board stops showing the file. Only the board's prompt colour can be 0x1A; its foreground on
+// black is the nearest attribute. A repeat of 26 is a repeat of 25 and the character once.
+std::string attribute(int value) { return std::string("\x16\x01") + static_cast<char>(value == 0x1a ? 0x0a : value); }
+std::string repeat(char c, int count) {
+  if (count == 0x1a) return std::string("\x19") + c + static_cast<char>(0x19) + c;
+  return std::string("\x19") + c + static_cast<char>(count);
+}
 // A run of spaces as one repeat code; nothing for none.
 std::string space_run(int count) { return count > 0 ? repeat(' ', count) : std::string(); }
 
@@ -23,9 +26,43 @@ std::string centered(std::string_view text) {
          space_run(interior_width - std::max(0, offset) - static_cast<int>(text.size()));
 }
 
-std::string cell_rule(char left, char line, char joint, char right) {
-  return left + repeat(line, 4) + joint + repeat(line, 14) + joint + repeat(line, 6) + joint + repeat(line, 50) +
-         right + "\r\n";
+std::string cell_rule(char left, char line, char joint, char right, const std::vector<int>& widths) {
+  std::string rule(1, left);
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (i > 0) rule += joint;
+    rule += repeat(line, widths[i]);
+  }
+  return rule + right + "\r\n";
+}
+
+// A cell's text with each run of four or more blanks as a repeat code.
+std::string compact_blanks(std::string_view text) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = at;
+    while (end < text.size() && text[end] == ' ' && end - at < 255) ++end;
+    const int run = static_cast<int>(end - at);
+    if (run == 0) {
+      out += text[at++];
+      continue;
+    }
+    out += run < 4 ? std::string(static_cast<std::size_t>(run), ' ') : repeat(' ', run);
+    at = end;
+  }
+  return out;
+}
+
+// One row of a list of other things than files, or its heading (all cells in `heading_color`).
+std::string cell_row(const bulletin_list& list, const std::vector<std::string>& cells, const int* heading_color) {
+  const std::string border = attribute(list.colors.border_color);
+  std::string row;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    row += i == 0 ? "\xb3" : border + "\xb3";
+    row += attribute(heading_color ? *heading_color : cell_color_number(list, list.columns[i].color)) +
+           compact_blanks(cells[i]);
+  }
+  return row + border + "\xb3\r\n";
 }
 
 // A one-row description is padded to 48 columns; a repeat code takes three bytes, so one to three
@@ -35,50 +72,56 @@ std::string one_row_fill(std::string_view description) {
   return fill > 3 ? repeat(' ', fill) : std::string(static_cast<std::size_t>(fill), ' ');
 }
 
-std::string entry_rows(const run_context& run, const bulletin_entry& entry) {
-  const bulletin_colors& c = run.colors;
+std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
+  const bulletin_colors& c = list.colors;
   const std::string border = attribute(c.border_color);
-  std::string rows = "\xb3" + attribute(c.number_color) + format_text(" %2d ", entry.rank) + border + "\xb3" +
-                     attribute(c.name_color) + format_text(" %-12s ", entry.file_name.c_str()) + border + "\xb3" +
-                     attribute(c.count_color) + format_text(" %4u ", entry.downloads) + border + "\xb3" +
-                     attribute(c.description_color) + " ";
-  if (one_row_form(run, entry.description)) {
-    // Written unchanged: a line break in it reaches the file as its bare byte.
-    rows += std::string(entry.description) + one_row_fill(entry.description);
-  } else {
-    const std::vector<std::string> lines = description_lines(entry.description);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0)
-        rows += " " + border + "\xb3\r\n\xb3" + repeat(' ', 4) + "\xb3" + repeat(' ', 14) + "\xb3" + repeat(' ', 6) +
-                "\xb3" + attribute(c.description_color) + " ";
-      rows += lines[i] + space_run(description_fill(lines[i]));
+  const description_cells cells = description_cells_of(list, entry.description);
+  std::string rows;
+  for (std::size_t i = 0; i < cells.texts.size(); ++i) {
+    if (i == 0) {
+      rows += "\xb3" + attribute(c.number_color) + rank_cell(rank) + border + "\xb3" + attribute(c.name_color) +
+              name_cell(entry.file_name) + border + "\xb3" + attribute(c.count_color) + count_cell(entry.downloads) +
+              border + "\xb3";
+    } else {
+      rows += "\xb3" + repeat(' ', 4) + "\xb3" + repeat(' ', 14) + "\xb3" + repeat(' ', 6) + "\xb3";
     }
+    // Only the one-row form writes a short fill as plain spaces.
+    const std::string& text = cells.texts[i];
+    rows += attribute(c.description_color) + " " + text +
+            (cells.one_row ? one_row_fill(text) : space_run(description_fill(text))) + " " + border + "\xb3\r\n";
   }
-  return rows + " " + border + "\xb3\r\n";
+  return rows;
 }
 
 }  // namespace
 
-std::string write_avatar_bulletin(const run_context& run) {
-  const date_time today = run.machine.clock.now();
-  const bulletin_colors& c = run.colors;
+std::string write_avatar_bulletin(const bulletin_list& list) {
+  const bulletin_colors& c = list.colors;
   const std::string border = attribute(c.border_color);
   std::string file;
-  file += display_control_byte(run);
+  file += list.display_control;
   // Attribute 3, clear the screen, then the border.
   file += attribute(3) + "\x0c" + border + "\xda" + repeat('\xc4', 77) + "\xbf\r\n";
-  file += "\xb3" + attribute(c.title_color) + centered(title_text(run));
-  file += border + "\xb3\r\n\xb3" + attribute(c.created_color) + centered(date_line(today));
-  file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(notice_text);
+  file += "\xb3" + attribute(c.title_color) + centered(without_end_of_file(list.title));
+  file += border + "\xb3\r\n\xb3" + attribute(c.created_color) + centered(list.date_line);
+  file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(without_end_of_file(list.notice));
   file += border + "\xb3\r\n";
-  file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5');
-  const std::string heading = attribute(c.heading_color);
-  file += "\xb3" + heading + "  # " + border + "\xb3" + heading + " File Name" + repeat(' ', 4) + border + "\xb3" +
-          heading + " #DL  " + border + "\xb3" + heading + " Description" + repeat(' ', 38) + border + "\xb3\r\n";
-  file += cell_rule('\xc3', '\xc4', '\xc5', '\xb4');
-  for (int i = 0; i < std::min(run.table.count, rank_capacity); ++i) file += entry_rows(run, entry_at(run, i));
-  file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9');
-  if (run.options.enter_prompt)
-    file += "\r\n" + attribute(c.prompt_attribute) + run.board.language_prompt + attribute(7) + "\x01";
+  const std::vector<int> widths = cell_widths(list);
+  file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5', widths);
+  if (list.columns.empty()) {
+    const std::string heading = attribute(c.heading_color);
+    file += "\xb3" + heading + "  # " + border + "\xb3" + heading + " File Name" + repeat(' ', 4) + border + "\xb3" +
+            heading + " #DL  " + border + "\xb3" + heading + " Description" + repeat(' ', 38) + border + "\xb3\r\n";
+  } else {
+    std::vector<std::string> headings;
+    for (const list_column& column : list.columns) headings.push_back(column.heading);
+    file += cell_row(list, headings, &c.heading_color);
+  }
+  file += cell_rule('\xc3', '\xc4', '\xc5', '\xb4', widths);
+  for (std::size_t i = 0; i < list.rows.size(); ++i) file += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
+  for (const std::vector<std::string>& cells : list.cell_rows) file += cell_row(list, cells, nullptr);
+  file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9', widths);
+  if (list.enter_prompt)
+    file += "\r\n" + attribute(c.prompt_attribute) + without_end_of_file(list.prompt_text) + attribute(7) + "\x01";
   return file;
 }

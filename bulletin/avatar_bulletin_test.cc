@@ -50,18 +50,16 @@ TEST(AvatarBulletin, WholeFileInEachTemplate) {
   for (const avatar_template& t : {template_1, template_2, template_3}) {
     SCOPED_TRACE(t.number);
     bulletin_fixture f;
-    f.run.options.color_template = static_cast<std::int16_t>(t.number);
-    f.run.board.prompt_color = 12;
+    f.list.colors = select_bulletin_colors(t.number, 12);
     f.entry("TOOLS.ZIP", 123, "Packs files.")
         .entry("LONG.ARJ", 40000, "First line of a long description, wrapped here\nand a second line.");
-    select_bulletin_colors(f.run);
     EXPECT_EQ(avatar_head(t) +                                                                         //
                   first_cells(t, "  1 ", " TOOLS.ZIP    ", "  123 ") + "Packs files.\x19 \x24" + row_end(t) +
-                  first_cells(t, "  2 ", " LONG.ARJ     ", " 40000 ") +
+                  first_cells(t, "  2 ", " LONG.ARJ     ", "40000 ") +
                   "First line of a long description, wrapped here\x19 \x02" + next_line(t) +
                   "and a second line.\x19 \x1e" + row_end(t) +  //
                   bottom + "\r\n" + attr(12) + "Press (Enter) to continue..." + attr(7) + "\x01",
-              write_avatar_bulletin(f.run));
+              write_avatar_bulletin(f.list));
   }
 }
 
@@ -78,19 +76,17 @@ TEST(AvatarBulletin, EndingsAndPromptAttributes) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
-    f.run.board.prompt_color = r.prompt_color;
-    f.run.options.enter_prompt = r.enter_prompt;
-    select_bulletin_colors(f.run);
-    EXPECT_EQ(avatar_head(template_1) + bottom + r.ending, write_avatar_bulletin(f.run));
+    f.list.colors = select_bulletin_colors(1, r.prompt_color);
+    f.list.enter_prompt = r.enter_prompt;
+    EXPECT_EQ(avatar_head(template_1) + bottom + r.ending, write_avatar_bulletin(f.list));
   }
 }
 
 TEST(AvatarBulletin, NoMoreChangesOnlyTheFirstByte) {
   bulletin_fixture f;
-  f.run.options.no_more = true;
-  f.run.options.enter_prompt = false;
-  select_bulletin_colors(f.run);
-  EXPECT_EQ(avatar_head(template_1, '\x05') + bottom, write_avatar_bulletin(f.run));
+  f.list.display_control = display_control_byte(true);
+  f.list.enter_prompt = false;
+  EXPECT_EQ(avatar_head(template_1, '\x05') + bottom, write_avatar_bulletin(f.list));
 }
 
 TEST(AvatarBulletin, EntryRowsAndTheirFills) {
@@ -105,8 +101,9 @@ TEST(AvatarBulletin, EntryRowsAndTheirFills) {
       {"45", d45, first + d45 + "   " + row_end(t)},
       {"47", d47, first + d47 + " " + row_end(t)},
       {"48", d48, first + d48 + row_end(t)},
-      {"short with CR", "Old\rNew", first + "Old\rNew\x19 \x29" + row_end(t)},
-      {"49 unwrapped", d49, first + d49 + row_end(t)},
+      // A line break or a 49th character takes the multi-row form.
+      {"short with CR", "Old\rNew", first + "Old\x19 \x2d" + next_line(t) + "New\x19 \x2d" + row_end(t)},
+      {"49 unwrapped", d49, first + std::string(48, 'n') + next_line(t) + "n\x19 \x2f" + row_end(t)},
       // Several rows: every fill is a repeat code.
       {"lines of 47, 45, 48 and none", d47 + "\n" + d45 + "\r" + d48 + "\n",
        first + d47 + "\x19 \x01" + next_line(t) + d45 + "\x19 \x03" + next_line(t) + d48 + next_line(t) +
@@ -116,8 +113,7 @@ TEST(AvatarBulletin, EntryRowsAndTheirFills) {
     SCOPED_TRACE(r.name);
     bulletin_fixture f;
     f.entry("TOOLS.ZIP", 123, r.description);
-    f.run.options.enter_prompt = false;
-    select_bulletin_colors(f.run);
-    EXPECT_EQ(avatar_head(t) + r.rows + bottom, write_avatar_bulletin(f.run));
+    f.list.enter_prompt = false;
+    EXPECT_EQ(avatar_head(t) + r.rows + bottom, write_avatar_bulletin(f.list));
   }
 }

@@ -1,7 +1,5 @@
 #include "bulletin/bulletin_colors.h"
 
-#include "run/run_context.h"
-
 namespace {
 
 // Border, title, date, notice, headings, rank numbers, names, counts, descriptions; the prompt's
@@ -19,11 +17,10 @@ ansi_color ansi_from_attribute(int color) {
   return {(color >> 3) & 1, 30 + (blue << 2 | green << 1 | red)};
 }
 
-void select_bulletin_colors(run_context& run) {
-  const int chosen = run.options.color_template;
-  bulletin_colors colors = templates[(chosen >= 1 && chosen <= 3) ? chosen - 1 : 0];
-  colors.prompt_attribute = static_cast<std::uint8_t>(run.board.prompt_color & 0xFFu);
+bulletin_colors select_bulletin_colors(int color_template, std::uint16_t prompt_color) {
+  bulletin_colors colors = templates[(color_template >= 1 && color_template <= 3) ? color_template - 1 : 0];
+  colors.prompt_attribute = static_cast<std::uint8_t>(prompt_color & 0xFFu);
   colors.prompt_ansi_color =
       colors.prompt_attribute <= 15 ? ansi_from_attribute(colors.prompt_attribute) : ansi_color{0, 0};
-  run.colors = colors;
+  return colors;
 }

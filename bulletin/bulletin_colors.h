@@ -2,8 +2,6 @@
 // The colours of the bulletins' elements, by colour template.
 #include <cstdint>
 
-struct run_context;
-
 // An ANSI colour: intensity 0 or 1 and a foreground from 30 to 37, written "\e[i;fm".
 struct ansi_color {
   int intensity = 0;
@@ -24,6 +22,6 @@ struct bulletin_colors {
 // The ANSI colour that shows a PC colour number (0 to 15): bold for 8 to 15, and the red and blue
 // bits swapped, since ANSI counts red as 1 and the PC counts blue as 1.
 ansi_color ansi_from_attribute(int color);
-// Sets the colours from color_template (1 to 3; any other number is 1) and the prompt's colours
-// from prompt_color.
-void select_bulletin_colors(run_context& run);
+// The colours of colour template 1 to 3 (any other number is 1), with the prompt's colours from
+// the low byte of prompt_color.
+bulletin_colors select_bulletin_colors(int color_template, std::uint16_t prompt_color);

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "bulletin/bulletin_layout.h"
+#include "common/exit_codes.h"
+#include "platform/dos_path.h"
 #include "platform/host.h"
 #include "platform/temporary_file.h"
-#include "run/fatal_exit.h"
-#include "run/run_context.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct bulletin_file {
   std::string_view name;
   std::string_view temporary_name;
   exit_code failure;
-  std::string (*writer)(const run_context&);
+  std::string (*writer)(const bulletin_list&);
 };
 
 const bulletin_file& file_of(bulletin_kind kind) {
@@ -32,14 +32,17 @@ const bulletin_file& file_of(bulletin_kind kind) {
 std::string_view bulletin_file_name(bulletin_kind kind) { return file_of(kind).name; }
 std::string_view temporary_file_name(bulletin_kind kind) { return file_of(kind).temporary_name; }
 
-void publish_bulletin(run_context& run, bulletin_kind kind) {
-  const bulletin_file& file = file_of(kind);
-  host_files& files = run.machine.files;
-  const std::string bytes = file.writer(run);
-  const std::string target = run.options.out_path + std::string(file.name);
+std::string list_file_name(std::string_view stem, bulletin_kind kind) {
+  const std::string_view name = file_of(kind).name;
+  return std::string(stem) + std::string(name.substr(name.rfind('.')));
+}
 
-  temporary_file temporary(files, run.options.out_path + std::string(file.temporary_name));
-  if (!temporary.created()) fatal_exit(run, file.failure, run.options.out_path);
-  if (!temporary.output().write(bytes) || !temporary.put_in_place(target))
-    fatal_exit(run, file.failure, run.options.out_path);
+void publish_bulletin(host_files& files, const bulletin_list& list, bulletin_kind kind, std::string_view target_path) {
+  const bulletin_file& file = file_of(kind);
+  const std::string bytes = file.writer(list);
+  const std::string directory(split_directory(target_path).first);
+
+  temporary_file temporary(files, directory + std::string(file.temporary_name));
+  if (!temporary.created()) fail_step(file.failure, target_path);
+  if (!temporary.output().write(bytes) || !temporary.put_in_place(target_path)) fail_step(file.failure, target_path);
 }

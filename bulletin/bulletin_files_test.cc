@@ -8,6 +8,7 @@
 #include "bulletin/bulletin_colors.h"
 #include "bulletin/bulletin_fixture.h"
 #include "bulletin/bulletin_layout.h"
+#include "platform/fake_host.h"
 #include "run/fatal_exit.h"
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
@@ -19,7 +20,7 @@ struct bulletin_case {
   const char* path;
   const char* temporary;
   exit_code failure;
-  std::string (*writer)(const run_context&);
+  std::string (*writer)(const bulletin_list&);
 };
 const bulletin_case bulletins[] = {
     {bulletin_kind::ascii, "C:\\OUT\\HITBO.ASC", "C:\\OUT\\$HITBO$.ASC", exit_code::ascii_not_created,
@@ -30,14 +31,20 @@ const bulletin_case bulletins[] = {
      write_avatar_bulletin},
 };
 
-std::optional<exit_code> publish(run_context& run, bulletin_kind kind) {
-  try {
-    publish_bulletin(run, kind);
-  } catch (const run_stopped& stop) {
-    return stop.code;
+// The files a list is published among: an output directory C:\OUT on a fake host.
+struct publish_fixture : bulletin_fixture {
+  fake_host fake;
+  publish_fixture() { fake.files.add_directory("C:\\OUT"); }
+  // The failure the step reported, or nothing.
+  std::optional<step_failure> publish(const bulletin_case& b) {
+    try {
+      publish_bulletin(fake.files, list, b.kind, b.path);
+    } catch (const step_failure& failure) {
+      return failure;
+    }
+    return std::nullopt;
   }
-  return std::nullopt;
-}
+};
 
 bool contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -48,14 +55,13 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 TEST(PublishBulletin, ReplacesTheOldBulletinThroughANewTemporaryFile) {
   for (const bulletin_case& b : bulletins) {
     SCOPED_TRACE(b.path);
-    bulletin_fixture f;
+    publish_fixture f;
     f.entry("TOOLS.ZIP", 123, "Packs files.");
-    select_bulletin_colors(f.run);
     f.fake.files.add_file(b.path, "the previous bulletin");
     f.fake.files.add_file(b.temporary, "left by a run that was stopped");
 
-    EXPECT_EQ(std::nullopt, publish(f.run, b.kind));
-    EXPECT_EQ(b.writer(f.run), f.fake.files.contents(b.path));
+    EXPECT_FALSE(f.publish(b));
+    EXPECT_EQ(b.writer(f.list), f.fake.files.contents(b.path));
     EXPECT_FALSE(f.fake.files.exists(b.temporary));
     const std::vector<std::string> expected_journal = {
         std::string("delete ") + b.temporary,
@@ -66,7 +72,7 @@ TEST(PublishBulletin, ReplacesTheOldBulletinThroughANewTemporaryFile) {
   }
 }
 
-TEST(PublishBulletin, AnyFailureEndsTheRunAndKeepsThePreviousBulletin) {
+TEST(PublishBulletin, AnyFailureIsReportedAndKeepsThePreviousBulletin) {
   struct failure { const char* name; file_operation op; bool on_target; std::size_t after_bytes; };
   const failure failures[] = {
       {"create", file_operation::create, false, 0},
@@ -78,18 +84,19 @@ TEST(PublishBulletin, AnyFailureEndsTheRunAndKeepsThePreviousBulletin) {
   for (const bulletin_case& b : bulletins) {
     for (const failure& fail : failures) {
       SCOPED_TRACE(std::string(b.path) + ", " + fail.name);
-      bulletin_fixture f;
+      publish_fixture f;
       f.entry("TOOLS.ZIP", 123, "Packs files.");
-      select_bulletin_colors(f.run);
       f.fake.files.add_file(b.path, "the previous bulletin");
       f.fake.files.fail_on(fail.op, fail.on_target ? b.path : b.temporary, fail.after_bytes);
 
-      EXPECT_EQ(b.failure, publish(f.run, b.kind));
+      const std::optional<step_failure> failure = f.publish(b);
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(b.failure, failure->code);
       EXPECT_EQ("the previous bulletin", f.fake.files.contents(b.path));
       EXPECT_FALSE(f.fake.files.exists(b.temporary));
       const std::string message =
           std::string("The output file C:\\OUT\\") + std::string(bulletin_file_name(b.kind)) + " could not be created.";
-      EXPECT_NE(std::string::npos, f.fake.console.plain_text().find(message));
+      EXPECT_EQ(message, message_text(failure->code, failure->detail));
     }
   }
 }

@@ -1,42 +1,28 @@
 #pragma once
-// A run on a fake host with a rank table filled by hand, for the writers' tests: the scan and the
-// sort are not needed to put entries in the table.
-#include <algorithm>
+// A list as the writers take it, filled by hand: the board "Sample BBS", 40 files, 2 September
+// 1994, the Enter prompt in yellow. Nothing of a run is needed to print one.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/fake_host.h"
-#include "radata/board_records.h"
-#include "run/run_context.h"
-#include "testing/record_bytes.h"
+#include "bulletin/bulletin_colors.h"
+#include "bulletin/bulletin_layout.h"
+#include "bulletin/bulletin_list.h"
 
 struct bulletin_fixture {
-  fake_host fake;
-  std::unique_ptr<run_context> owned = std::make_unique<run_context>(fake);
-  run_context& run = *owned;
+  bulletin_list list;
 
   bulletin_fixture() {
-    run.options.out_path = "C:\\OUT\\";
-    run.board.board_name = "Sample BBS";
-    run.board.language_prompt = "Press (Enter) to continue...";
-    run.board.prompt_color = 14;
-    fake.files.add_directory("C:\\OUT");
+    date_time today;
+    today.year = 1994, today.month = 9, today.day = 2;
+    list.title = title_text(40, "Sample BBS");
+    list.date_line = date_line(today);
+    list.prompt_text = "Press (Enter) to continue...";
+    list.colors = select_bulletin_colors(1, 14);
   }
 
-  // Appends an entry as the scan leaves it: the name unpacked into a zero-terminated text, the
-  // description zero-terminated in its buffer.
   bulletin_fixture& entry(std::string_view name, std::uint16_t downloads, std::string_view description) {
-    const std::string bytes =
-        record_bytes(header_record_size).raw(header_name_offset, name).u16(header_downloads_offset, downloads).bytes();
-    const auto index = static_cast<std::size_t>(run.table.count);
-    std::copy_n(bytes.data(), header_record_size, run.table.headers[index].bytes.data());
-    auto& buffer = run.table.descriptions[index];
-    const std::size_t length = std::min(description.size(), buffer.size() - 1);
-    std::copy_n(description.data(), length, buffer.data());
-    buffer[length] = '\0';
-    ++run.table.count;
+    list.rows.push_back({std::string(name), downloads, std::string(description)});
     return *this;
   }
 };

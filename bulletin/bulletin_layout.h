@@ -1,18 +1,21 @@
 #pragma once
 // What the three bulletins share: a box 79 columns wide with a title, a date row, the notice, the
 // column headings and one or more rows per ranked file.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bulletin/bulletin_list.h"
 #include "platform/host.h"
 
-struct run_context;
-
-// The notice row's fixed text, the same in all three bulletins.
-inline constexpr std::string_view notice_text = "Counted over every file area open to callers";
-static_assert(notice_text.size() == 44);
+// The cells of a list of files: rank, file name, downloads and description.
+inline constexpr std::array<int, 4> file_cell_widths = {4, 14, 6, 50};
+// The widths of the list's cells: its own columns', or the files' four.
+std::vector<int> cell_widths(const bulletin_list& list);
+// The colour number of a cell in the list's colours.
+int cell_color_number(const bulletin_list& list, cell_color color);
 
 // Columns of the description cell's text, and of the box's interior.
 inline constexpr int description_width = 48;
@@ -29,34 +32,53 @@ int center_fill(std::string_view text);
 std::string& trim_right(std::string& text);
 
 // 0x05 with NOMORE (the board shows the file without its pauses), else 0x04.
-char display_control_byte(const run_context& run);
+char display_control_byte(bool no_more);
 // "%d Most Downloaded Files on %s" with max_downloads and board_name.
-std::string title_text(const run_context& run);
+std::string title_text(int max_downloads, std::string_view board_name);
 // "This list was created Sep 2, 1994 by Hitboard 1.00" for the given day.
 std::string date_line(const date_time& today);
 
 // One row for the entry: without full descriptions, or for a description of at most 48 characters
-// (whatever line breaks it holds); otherwise one row per line.
-bool one_row_form(const run_context& run, std::string_view description);
+// without a line break; otherwise the multi-row form.
+bool one_row_form(const bulletin_list& list, std::string_view description);
 // The lines of a multi-row description: cut at every LF and every CR (each ends a line and is
 // dropped), each trimmed. A description ending in a line break has an empty last line.
 std::vector<std::string> description_lines(std::string_view description);
 // Spaces that pad a description text to 48 columns; none for a longer one.
 int description_fill(std::string_view text);
 
-// The ranked entry at table position `index`, as the rows print it.
-struct bulletin_entry {
-  int rank;  // position + 1
-  std::string file_name;
-  unsigned downloads;  // 0 to 65535, never shown negative
-  std::string_view description;
+// What the description cell holds in each of an entry's rows. In the one-row form, the
+// description as it stands; in the multi-row form, each trimmed line, a line of more than 48
+// characters going on in further rows 48 characters at a time. Every byte below 0x20 left in a
+// text is a blank. So each text is at most 48 columns (a one-row description without full
+// descriptions is at most 48 when the scan gives it), and nothing of a line is lost.
+struct description_cells {
+  bool one_row = true;
+  std::vector<std::string> texts;  // one per row, never empty
 };
-bulletin_entry entry_at(const run_context& run, int index);
+description_cells description_cells_of(const bulletin_list& list, std::string_view description);
 
-// The bytes of each bulletin file as they go on disk, built from the sorted and wrapped rank
-// table and the run's settings; today's date is read from the clock once, at the start.
-// HITBO.ASC is in text mode (every line ends CR LF, a CR of a description stays a lone CR).
-std::string write_ascii_bulletin(const run_context& run);
-// HITBO.ANS and HITBO.AVT use the colours select_bulletin_colors set.
-std::string write_ansi_bulletin(const run_context& run);
-std::string write_avatar_bulletin(const run_context& run);
+// Text from a caller's upload (a file name, a description line) as a row shows it: every byte
+// below 0x20 a blank. The board acts on control bytes in the files it shows (^X runs a program,
+// ^Z ends the file, ESC reaches the caller's terminal), and TAB or BS would break the box.
+std::string shown_text(std::string_view text);
+// The sysop's own text (the title with the board's name, the notice, the Enter prompt) as the
+// bulletins hold it: byte for byte, but a 0x1A, at which the board stops showing a file, as a blank.
+std::string without_end_of_file(std::string_view text);
+
+// The rank cell " %2d ", the file name cell " %-12s " (a control byte a blank) and the download
+// count cell "%5u ": 4, 14 and 6 columns for every rank, name and count from 0 to 65535.
+std::string rank_cell(int rank);
+std::string name_cell(std::string_view file_name);
+std::string count_cell(unsigned downloads);
+
+// The notice row's text in the ASCII and ANSI bulletins: 17 spaces, the notice, and spaces to the
+// interior's width (the fixed notice stands one column right of centre).
+std::string notice_row(std::string_view notice);
+
+// The bytes of each bulletin file of a list as they go on disk. The ASCII file is in text mode
+// (every line ends CR LF, a CR of a description stays a lone CR); the ANSI and AVATAR files use
+// the list's colours.
+std::string write_ascii_bulletin(const bulletin_list& list);
+std::string write_ansi_bulletin(const bulletin_list& list);
+std::string write_avatar_bulletin(const bulletin_list& list);

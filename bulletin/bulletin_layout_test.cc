@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bulletin/bulletin_colors.h"
-#include "bulletin/bulletin_fixture.h"
+#include "bulletin/bulletin_list.h"
 
 TEST(CenterText, LeadsWithThirtyEightLessHalfTheLength) {
   struct row { std::size_t length; int offset; int fill; };
@@ -83,22 +83,20 @@ TEST(DateLine, MonthAbbreviationDayWithoutZeroAndFourDigitYear) {
 }
 
 TEST(BulletinLayout, TitleNamesMaxDownloadsAndTheBoard) {
-  bulletin_fixture f;
-  f.run.options.max_downloads = 25;
-  EXPECT_EQ("25 Most Downloaded Files on Sample BBS", title_text(f.run));
+  EXPECT_EQ("25 Most Downloaded Files on Sample BBS", title_text(25, "Sample BBS"));
   EXPECT_EQ(44u, notice_text.size());
-  EXPECT_EQ('\x04', display_control_byte(f.run));
-  f.run.options.no_more = true;
-  EXPECT_EQ('\x05', display_control_byte(f.run));
+  EXPECT_EQ('\x04', display_control_byte(false));
+  EXPECT_EQ('\x05', display_control_byte(true));
 }
 
-TEST(BulletinLayout, OneRowUpToFortyEightCharactersOrWithoutFullDescriptions) {
-  bulletin_fixture f;
-  EXPECT_TRUE(one_row_form(f.run, std::string(48, 'x')));
-  EXPECT_TRUE(one_row_form(f.run, "short\nwith a break"));
-  EXPECT_FALSE(one_row_form(f.run, std::string(49, 'x')));
-  f.run.options.full_descriptions = false;
-  EXPECT_TRUE(one_row_form(f.run, std::string(49, 'x')));
+TEST(BulletinLayout, OneRowUpToFortyEightCharactersWithoutABreakOrWithoutFullDescriptions) {
+  bulletin_list list;
+  EXPECT_TRUE(one_row_form(list, std::string(48, 'x')));
+  EXPECT_FALSE(one_row_form(list, "short\nwith a break"));
+  EXPECT_FALSE(one_row_form(list, "short\rwith a break"));
+  EXPECT_FALSE(one_row_form(list, std::string(49, 'x')));
+  list.full_descriptions = false;
+  EXPECT_TRUE(one_row_form(list, std::string(49, 'x')));
 }
 
 TEST(AnsiFromAttribute, EveryPaletteColour) {
@@ -123,10 +121,7 @@ TEST(SelectBulletinColors, TemplatesByNumber) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.chosen);
-    bulletin_fixture f;
-    f.run.options.color_template = static_cast<std::int16_t>(r.chosen);
-    select_bulletin_colors(f.run);
-    const bulletin_colors& c = f.run.colors;
+    const bulletin_colors c = select_bulletin_colors(r.chosen, 14);
     EXPECT_EQ(r.colors, (std::vector<int>{c.border_color, c.title_color, c.created_color, c.notice_color,
                                            c.heading_color, c.number_color, c.name_color, c.count_color,
                                            c.description_color}));
@@ -142,11 +137,9 @@ TEST(SelectBulletinColors, PromptColourAboveFifteenOnlyResets) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.prompt_color);
-    bulletin_fixture f;
-    f.run.board.prompt_color = r.prompt_color;
-    select_bulletin_colors(f.run);
-    EXPECT_EQ(r.attribute, f.run.colors.prompt_attribute);
-    EXPECT_EQ(r.intensity, f.run.colors.prompt_ansi_color.intensity);
-    EXPECT_EQ(r.foreground, f.run.colors.prompt_ansi_color.foreground);
+    const bulletin_colors c = select_bulletin_colors(1, r.prompt_color);
+    EXPECT_EQ(r.attribute, c.prompt_attribute);
+    EXPECT_EQ(r.intensity, c.prompt_ansi_color.intensity);
+    EXPECT_EQ(r.foreground, c.prompt_ansi_color.foreground);
   }
 }

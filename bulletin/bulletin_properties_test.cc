@@ -9,6 +9,7 @@
 #include "bulletin/bulletin_fixture.h"
 #include "bulletin/bulletin_layout.h"
 #include "common/text_format.h"
+#include "ranking/rank_table.h"
 
 namespace {
 
@@ -105,22 +106,50 @@ TEST(BulletinProperties, FullTableKeepsTheBoxInEveryEncodingAndTemplate) {
   for (int chosen = 1; chosen <= 3; ++chosen) {
     SCOPED_TRACE(chosen);
     bulletin_fixture f;
-    f.run.options.color_template = static_cast<std::int16_t>(chosen);
+    f.list.colors = select_bulletin_colors(chosen, 14);
     for (int i = 0; i < rank_capacity; ++i)
       f.entry(format_text("FILE%02d.ZIP", i + 1), static_cast<std::uint16_t>(9999 - i * 250),
               descriptions[static_cast<std::size_t>(i)]);
-    select_bulletin_colors(f.run);
     if (chosen == 1) {
       SCOPED_TRACE("ASCII");
-      check_bulletin(write_ascii_bulletin(f.run), encoding::ascii, descriptions);
+      check_bulletin(write_ascii_bulletin(f.list), encoding::ascii, descriptions);
     }
     {
       SCOPED_TRACE("ANSI");
-      check_bulletin(write_ansi_bulletin(f.run), encoding::ansi, descriptions);
+      check_bulletin(write_ansi_bulletin(f.list), encoding::ansi, descriptions);
     }
     {
       SCOPED_TRACE("AVATAR");
-      check_bulletin(write_avatar_bulletin(f.run), encoding::avatar, descriptions);
+      check_bulletin(write_avatar_bulletin(f.list), encoding::avatar, descriptions);
     }
+  }
+}
+
+// The writers print whatever list they are given: a hand-built one of two rows, not from the
+// ranked table, keeps its own title, date line and rows, and the box closes after its last row.
+TEST(BulletinProperties, HandBuiltTwoRowListInEveryEncoding) {
+  bulletin_fixture f;
+  f.list.title = "Top Uploaders of Utilities";
+  f.list.date_line = "Counted Dec 22, 2026";
+  f.entry("SYSOP", 812, "Uploads of the year.").entry("J.DOE", 7, "Second of the year.");
+  const std::pair<encoding, std::string> files[] = {
+      {encoding::ascii, write_ascii_bulletin(f.list)},
+      {encoding::ansi, write_ansi_bulletin(f.list)},
+      {encoding::avatar, write_avatar_bulletin(f.list)},
+  };
+  for (const auto& [kind, file] : files) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const std::vector<std::string> rows = screen_rows(file, kind);
+    ASSERT_GE(rows.size(), 10u);
+    EXPECT_EQ(std::string(25, ' ') + "Top Uploaders of Utilities" + std::string(26, ' '), rows[1].substr(1, 77));
+    EXPECT_EQ(std::string(28, ' ') + "Counted Dec 22, 2026" + std::string(29, ' '), rows[2].substr(1, 77));
+    EXPECT_EQ("  1 ", rows[7].substr(1, 4));
+    EXPECT_EQ(" SYSOP        ", rows[7].substr(6, 14));
+    EXPECT_EQ("  812 ", rows[7].substr(21, 6));
+    EXPECT_EQ("  2 ", rows[8].substr(1, 4));
+    EXPECT_EQ(" J.DOE        ", rows[8].substr(6, 14));
+    EXPECT_EQ(" Second of the year.", rows[8].substr(28, 20));
+    EXPECT_EQ(kind == encoding::ascii ? '+' : '\xc0', rows[9][0]);
+    for (std::size_t r = 0; r <= 9; ++r) EXPECT_EQ(79u, rows[r].size()) << r;
   }
 }

@@ -33,6 +33,8 @@ struct run_options {
   bool trim_requested = false;
   bool full_descriptions = true;
   bool enter_prompt = true;
+  bool area_lists = false;     // AREAS: a list of each file area read besides the main one
+  bool uploader_list = false;  // UPLOADERS: the list of top uploaders besides the main one
   std::string out_path;       // ends in a backslash once the data paths are built
   std::string language_file;  // system_path + "ENGLISH.RAL" unless LANG= names another
 };

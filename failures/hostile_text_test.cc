@@ -1,7 +1,7 @@
 // Text from the board's files and its uploaders (board, area and file names, descriptions) may
 // hold control bytes, escape sequences, runs of 0xFF and fields filled to their last byte. The
-// console shows it without ever steering the terminal; the bulletins carry it byte for byte, as
-// their layout puts it, in rows that stay bounded.
+// console shows it without ever steering the terminal; the bulletins show every control byte of an
+// upload as a blank, in rows of 79 columns, and the sysop's own text byte for byte but for 0x1A.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -16,6 +16,7 @@
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
 #include "testing/run_binary.h"
+#include "testing/shown_box.h"
 #include "testing/temporary_folder.h"
 
 namespace {
@@ -107,61 +108,50 @@ board_builder hostile_board() {
       .file(2, std::string(12, '\xff'), 700, std::string(48, '\x1b'));
 }
 
-std::vector<std::string> rows_of(const std::string& bytes) {
-  std::vector<std::string> rows;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-    rows.push_back(bytes.substr(start, end - start));
-  rows.push_back(bytes.substr(start));
-  return rows;
-}
-
 }  // namespace
 
-TEST(HostileText, BulletinsCarryItByteForByteInBoundedRows) {
+TEST(HostileText, BulletinsBlankTheUploadsControlBytesInRowsOf79Columns) {
+  // Blank for blank, as the rows show it.
+  const auto blanked = [](std::string text) {
+    for (char& c : text) {
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    return text;
+  };
   for (const bool full : {true, false}) {
     SCOPED_TRACE(full ? "full descriptions" : "one-line descriptions");
     fake_host fake;
     fake.environment.set("RA", "C:\\RA");
-    hostile_board().write_to(fake.files);
+    hostile_board().board_name("Plain BBS").write_to(fake.files);
     std::vector<std::string> arguments = {"LOG"};
     if (!full) arguments.push_back("NOFULLDESC");
     ASSERT_EQ(0, run_program(fake, arguments));
 
-    const std::string ascii = fake.files.contents("C:\\RA\\TXT\\HITBO.ASC");
-    const std::string ansi = fake.files.contents("C:\\RA\\TXT\\HITBO.ANS");
-    const std::string avatar = fake.files.contents("C:\\RA\\TXT\\HITBO.AVT");
-    for (const std::string* bulletin : {&ascii, &ansi, &avatar}) {
-      EXPECT_NE(std::string::npos, bulletin->find("40 Most Downloaded Files on " + board_name));
-      EXPECT_NE(std::string::npos, bulletin->find(file_name));
-      EXPECT_NE(std::string::npos, bulletin->find(std::string(12, '\xff')));
-      EXPECT_NE(std::string::npos, bulletin->find(short_description));
-      EXPECT_NE(std::string::npos, bulletin->find(std::string(48, '\x1b')));
-      // Wrapped lines keep their bytes; only the control bytes that end a line are trimmed.
+    for (const auto& [path, encoding] : default_bulletins) {
+      SCOPED_TRACE(path);
+      const std::string bulletin = fake.files.contents(path);
+      EXPECT_NE(std::string::npos, bulletin.find(blanked(file_name)));
+      EXPECT_NE(std::string::npos, bulletin.find(std::string(12, '\xff')));
+      EXPECT_NE(std::string::npos, bulletin.find(blanked(short_description)));
+      // Wrapped lines keep every other byte; the control bytes that end a line are trimmed.
       if (full) {
-        EXPECT_NE(std::string::npos, bulletin->find(hostile_word + " " + hostile_word + " "));
+        EXPECT_NE(std::string::npos, bulletin.find(blanked(hostile_word + " " + hostile_word + " ")));
+      }
+      EXPECT_EQ(std::string::npos, bulletin.find('\x1a'));
+      // What a caller sees: every row of the box 79 columns, no glyph of a control byte, and the
+      // 48 escape bytes of a description gone from the screen as well as from the file.
+      const std::vector<std::string> rows = shown_box(bulletin, encoding);
+      EXPECT_TRUE(box_is_sound(rows)) << ::testing::PrintToString(rows);
+      // The heading's seven rows, the bottom border, and in one-line mode a row for each of the
+      // three files; in full mode the 300 bytes of 0xFF alone take seven rows.
+      if (full) {
+        EXPECT_GT(rows.size(), 18u);
+      } else {
+        EXPECT_EQ(11u, rows.size());
       }
     }
-
-    // In the plain bulletin every row of the box holds 79 bytes at most, and so does the one-line form exactly.
-    const std::vector<std::string> rows = rows_of(ascii);
-    ASSERT_GE(rows.size(), 9u);
-    std::size_t entry_rows = 0;
-    for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
-      SCOPED_TRACE(r);
-      const std::size_t offset = r == 0 ? 2 : 0;  // the display-control byte and the form feed
-      EXPECT_LE(rows[r].size() - offset, 79u);
-      if (r >= 7 && rows[r].starts_with("| ")) {
-        ++entry_rows;
-        if (!full) {
-          EXPECT_EQ(79u, rows[r].size());
-        }
-      }
-    }
-    EXPECT_GT(entry_rows, full ? 3u : 2u);
-    // The other two carry escape sequences and repeat codes of their own, but no row runs away.
-    for (const std::string* bulletin : {&ansi, &avatar})
-      for (const std::string& row : rows_of(*bulletin)) EXPECT_LE(row.size(), 300u);
+    EXPECT_EQ(std::string::npos, fake.files.contents(default_bulletins[0].first).find('\x1b'));
+    EXPECT_EQ(std::string::npos, fake.files.contents(default_bulletins[2].first).find('\x1b'));
 
     // The console is handed the names as they stand in FILES.RA, for the host to show as glyphs;
     // the log keeps them in text mode.
@@ -169,6 +159,21 @@ TEST(HostileText, BulletinsCarryItByteForByteInBoundedRows) {
     EXPECT_NE(std::string::npos, fake.console.transcript.find("Reading file area # 2; {14}" + std::string(133, '\xff') + "{2} ..."));
     EXPECT_NE(std::string::npos,
               fake.files.contents("C:\\RA\\HITBO.LOG").find(to_text_mode("Reading file area # 1; " + area_name + "\n")));
+  }
+}
+
+TEST(HostileText, TheSysopsOwnNameKeepsItsBytesButTheEndOfFileByte) {
+  fake_host fake;
+  fake.environment.set("RA", "C:\\RA");
+  hostile_board().write_to(fake.files);
+  ASSERT_EQ(0, run_program(fake, {}));
+  std::string shown_name = board_name;
+  std::replace(shown_name.begin(), shown_name.end(), '\x1a', ' ');
+  for (const auto& [path, encoding] : default_bulletins) {
+    SCOPED_TRACE(path);
+    const std::string bulletin = fake.files.contents(path);
+    EXPECT_NE(std::string::npos, bulletin.find("40 Most Downloaded Files on " + shown_name));
+    EXPECT_EQ(std::string::npos, bulletin.find('\x1a'));
   }
 }
 

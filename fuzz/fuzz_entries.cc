@@ -16,9 +16,9 @@
 #include "radata/file_scan.h"
 #include "ranking/rank_table.h"
 #include "ranking/word_wrap.h"
-#include "run/fatal_exit.h"
 #include "run/run_context.h"
 #include "run/run_sequence.h"
+#include "testing/run_stop.h"
 
 namespace {
 
@@ -37,16 +37,6 @@ void expect(bool promise, const char* what) {
 void expect_text(const std::string& text, std::size_t room, const char* what) {
   expect(text.size() <= room, what);
   expect(text.find('\0') == std::string::npos, what);
-}
-
-// Runs one step of the program; the exit code when it ended the run.
-std::optional<exit_code> stop_code(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const run_stopped& stop) {
-    return stop.code;
-  }
-  return std::nullopt;
 }
 
 // A fresh run on `fake` with RA set and the paths of the board the entries build.
@@ -136,20 +126,22 @@ void fuzz_configuration(std::string_view data) {
     fake.files.add_file(system_path + "CONFIG.RA", std::string(data));
     run->options.out_given = out_given;
     if (out_given) run->options.out_path = "C:\\OUT";
-    expect(!stop_code([&] { read_configuration(*run); }), "CONFIG.RA is there: no fatal condition");
+    std::string* const out_path = out_given ? nullptr : &run->options.out_path;
+    expect(!stop_code([&] { read_configuration(fake, system_path, run->board, out_path); }),
+           "CONFIG.RA is there: no fatal condition");
     const board_settings& board = run->board;
     expect_text(board.board_name, board_name_room, "board name within its room");
     expect_text(board.file_base_path, config_path_room, "file base within its room");
     expect_text(run->options.out_path, config_path_room, "output directory within its room");
     if (out_given) expect(run->options.out_path == "C:\\OUT", "OUT= wins over CONFIG.RA");
 
-    build_data_paths(*run);
+    build_data_paths(run->board, run->options.out_path);
     expect(board.file_base_path.ends_with('\\') && run->options.out_path.ends_with('\\'), "directories completed");
     expect(board.header_path == board.file_base_path + "HDR\\", "header path");
     expect(board.description_path == board.file_base_path + "TXT\\", "description path");
     expect(board.header_search_pattern == board.file_base_path + "HDR\\*.HDR", "search pattern");
 
-    const std::optional<exit_code> version = stop_code([&] { check_config_version(*run); });
+    const std::optional<exit_code> version = stop_code([&] { check_config_version(board); });
     expect((board.config_version >> 8 == 2) == !version, "only RemoteAccess 2 passes");
     expect(!version || *version == exit_code::wrong_version, "a wrong version ends with code 3");
   }
@@ -161,7 +153,8 @@ void fuzz_language_file(std::string_view data) {
   fake.files.add_file(run->options.language_file, std::string(data));
   constexpr std::uint16_t config_color = 0xAB1E;
   run->board.prompt_color = config_color;
-  expect(!stop_code([&] { read_language_prompt(*run); }), "the language file is there: no fatal condition");
+  expect(!stop_code([&] { read_language_prompt(fake, run->options.language_file, run->board); }),
+         "the language file is there: no fatal condition");
   expect_text(run->board.language_prompt, language_prompt_room, "prompt within its room");
   const std::uint16_t color = run->board.prompt_color;
   expect((color & 0xFF00) == (config_color & 0xFF00), "only the low byte of the colour changes");
@@ -175,14 +168,15 @@ void fuzz_files_ra(std::string_view data) {
   fake_host fake;
   std::unique_ptr<run_context> run = fresh_run(fake);
   fake.files.add_file(system_path + "FILES.RA", std::string(data));
-  expect(!stop_code([&] { open_files_ra(*run); }), "FILES.RA is there: no fatal condition");
+  expect(!stop_code([&] { open_files_ra(fake.files, system_path, run->scan); }),
+         "FILES.RA is there: no fatal condition");
 
   std::vector<int> areas = {-32768, -1, 0, 1, 2, 3, 7, 99, 255, 256, 32767};
   for (std::size_t at = 0; at + area_record_size <= data.size() && areas.size() < 40; at += area_record_size)
     areas.push_back(static_cast<std::int16_t>(read_u16(data, at + area_number_offset)));
   const std::size_t whole_records = data.size() / area_record_size;
   for (const int area : areas) {
-    if (!read_area_record(*run, area)) continue;
+    if (!read_area_record(run->scan, area)) continue;
     expect(area >= 1, "no record for an area below 1");
     const files_ra_index& index = run->scan.index;
     const std::string_view record = run->scan.area.view();
@@ -218,9 +212,11 @@ void fuzz_header_scan(std::string_view data) {
                       std::string(area_record_size, '\0').replace(area_name_offset, 6, "\x05" "Area1"));
   if (parts[1]) fake.files.add_file(header_directory + "FDB1.HDR", *parts[1]);
   if (parts[2]) fake.files.add_file(description_directory + "FDB1.TXT", *parts[2]);
-  open_files_ra(*run);
+  open_files_ra(fake.files, system_path, run->scan);
 
-  const std::optional<exit_code> stopped = stop_code([&] { scan_file_areas(*run); });
+  rank_table_sink ranked(run->table, options.max_downloads);
+  const scan_settings scan = scan_settings_of(run->board, options.list_security, options.full_descriptions);
+  const std::optional<exit_code> stopped = stop_code([&] { scan_file_areas(fake, scan, run->scan, run->log, ranked); });
   const bool admitted = options.list_security >= 0;
   if (stopped) {
     expect(*stopped == exit_code::input_not_opened && admitted && parts[1] && !parts[2],
@@ -314,7 +310,7 @@ void fuzz_word_wrap(std::string_view data) {
   table.count = 2;
   std::memcpy(table.descriptions[0].data(), text.data(), text.size());
   std::memcpy(table.descriptions[1].data(), text.data(), std::min<std::size_t>(text.size(), 48));
-  expect(!stop_code([&] { wrap_descriptions(*run); }), "memory is there: no fatal condition");
+  expect(!stop_code([&] { wrap_descriptions(table, true); }), "memory is there: no fatal condition");
   for (int i = 0; i < table.count; ++i) {
     expect_description(table.descriptions[static_cast<std::size_t>(i)], true, "description within its buffer");
     line = 0;
@@ -339,38 +335,32 @@ void fuzz_trim_log(std::string_view data) {
   fake.clock.time.month = 1 + byte_at(data, 3) % 12;
   fake.clock.time.day = 1 + byte_at(data, 4) % 28;
   std::unique_ptr<run_context> run = fresh_run(fake);
-  run->options.log_enabled = true;
-  run->options.trim_requested = true;
-  run->options.trim_days = trim_days;
+  run->log.trim_days = trim_days;
   const bool log_there = (flags & 1) == 0;
   if (log_there) fake.files.add_file(log_path, old_log);
 
   const std::string stale = "left by a run that was cut short\r\n";
   if (flags & 2) fake.files.add_file(temp_path, stale);
 
-  const std::optional<exit_code> stopped = stop_code([&] { log_open(*run, log_path); });
-  // A stale copy goes once a trim begins; a run that cannot begin one leaves it as it found it.
-  expect(!fake.files.exists(temp_path) || (stopped && (flags & 2) && fake.files.contents(temp_path) == stale),
+  const std::optional<exit_code> stopped = stop_code([&] { log_open(run->log, log_path); });
+  expect(!stopped, "a log that can be read is trimmed, and no log yet is nothing to trim");
+  // A stale copy goes once a trim begins; without a log none begins, and it stays as it was.
+  expect(!fake.files.exists(temp_path) || (!log_there && (flags & 2) && fake.files.contents(temp_path) == stale),
          "no temporary file is left behind");
-  if (stopped) {
-    expect(*stopped == exit_code::log_not_opened && !log_there, "only a missing log stops the trim");
-    expect(!fake.files.exists(log_path), "a failed trim creates no log");
-    return;
-  }
-  expect(log_there, "a missing log cannot be trimmed");
-  log_close(*run);
+  log_close(run->log);
   const std::string new_log = fake.files.contents(log_path);
   const std::string header = log_header(fake.clock.time) + "\r\n";
   expect(new_log.ends_with(header + "\r\n"), "the run's block ends the log");
+  if (!log_there) expect(new_log == header + "\r\n", "a log made by the run holds its block alone");
   // The trim reads the log as text but keeps a Ctrl-Z as part of it.
   constexpr auto as_trimmed = text_reader::end_of_file_mark::kept;
   const std::string kept = read_as_text(new_log.substr(0, new_log.size() - header.size() - 2), as_trimmed);
   expect(kept.empty() || kept.starts_with("----------"), "what is kept begins with a header");
   expect(is_subsequence(kept, read_as_text(old_log, as_trimmed)), "a trim only drops what the log held");
-  const calendar_date cut_off = trim_cut_off(
-      {static_cast<std::uint16_t>(fake.clock.time.year), static_cast<std::uint16_t>(fake.clock.time.month),
-       static_cast<std::uint16_t>(fake.clock.time.day)},
-      trim_days);
+  const calendar_date today{static_cast<std::uint16_t>(fake.clock.time.year),
+                            static_cast<std::uint16_t>(fake.clock.time.month),
+                            static_cast<std::uint16_t>(fake.clock.time.day)};
+  const calendar_date cut_off = trim_cut_off(today, trim_days);
   for (std::size_t at = 0; (at = kept.find("\n----------", at)) != std::string::npos; ++at) {
     // The piece the trim judged: the line, cut at 126 characters.
     const std::size_t line_end = kept.find('\n', at + 1);
@@ -378,6 +368,14 @@ void fuzz_trim_log(std::string_view data) {
     const std::optional<calendar_date> date = header_date(std::string_view(kept).substr(at + 1, piece));
     expect(!date || *date >= cut_off, "no block dated before the cut-off stays");
   }
+  // The trimmed log reads back as what the trim kept: trimmed again the same day, it stays as it is.
+  if (!log_there) return;
+  fake_host again;
+  again.files.add_file(log_path, old_log);
+  trim_log(again, log_path, today, trim_days);
+  const std::string once = again.files.contents(log_path);
+  trim_log(again, log_path, today, trim_days);
+  expect(again.files.contents(log_path) == once, "a second trim changes nothing");
 }
 
 void fuzz_whole_run(std::string_view data) {
@@ -419,6 +417,9 @@ void fuzz_whole_run(std::string_view data) {
       {options.no_ascii, "HITBO.ASC"}, {options.no_ansi, "HITBO.ANS"}, {options.no_avatar, "HITBO.AVT"}};
   for (const auto& [suppressed, name] : bulletins)
     if (!suppressed) expect(fake.files.exists(options.out_path + name), "a complete run leaves every bulletin");
+  for (const auto& [suppressed, name] : bulletins)
+    if (!suppressed) expect(fake.files.contents(options.out_path + name).find('\x1a') == std::string::npos,
+                            "no bulletin holds 0x1A, where the board would stop showing it");
   if (options.log_enabled) expect(fake.files.contents(log_path).ends_with("\r\n\r\n"), "the run's block is closed");
 }
 

@@ -28,13 +28,24 @@ TEST(FuzzFindings, EveryKeptInputKeepsItsReadersPromises) {
     const char* what;
   };
   const row rows[] = {
-      // TRIM= on a system directory without HITBO.LOG, a stale $HITBO$.TMP beside it: the run ends
-      // with code 16 before any trim begins and leaves the stale copy as it found it.
+      // TRIM= on a system directory without HITBO.LOG, a stale $HITBO$.TMP beside it: there is
+      // nothing to trim, no trim begins, and the stale copy stays as it was.
       {"trim_log", "\x1e\x20" + std::string(107, '\xff') + std::string("\x0e\x08\x01\x00", 4),
-       "a stale copy outlives a trim that cannot begin"},
+       "a stale copy outlives a run without a log to trim"},
       // A Ctrl-Z before an undated header: the trim keeps what follows the Ctrl-Z.
       {"trim_log", std::string("\xe2\xfe\x0e\x08\x0a\x1a" "\x1a\n----------", 18),
        "a Ctrl-Z does not end the log for a trim"},
+      // Two CRs, then a header line dated before the cut-off: read as text, the line begins with
+      // the second CR and is no header, so it stays; written back with that CR alone, it would read
+      // as a header the next time.
+      {"trim_log",
+       std::string("\xff\xff\x0e\x08\x01\x00", 6) + std::string(10, '-') +
+           std::string("  T\x01\x00\x00\x00" "2 Aug 1994, HITBO 1.00\r\n> 09:05:03  Reading configuration file\r\n\r\r", 73) +
+           std::string(10, '-') +
+           std::string("  Wed  3 Aug 1994, HITBO 1.00\r\n> 09:05:03  Sorting 3 files ...\r\n! 09:05:04  Error\r\n\r\n"
+                       "stray li\x0e" "2\x1e\x08\x00\x00\x0e-------  Fri  2\x00Sep 1994, HITBO 1.00\r\n", 138) +
+           std::string(32, '>') + std::string("8\x00\x00\x00\x00\x00\x00\x00", 8) + std::string(67, '>') + "\r\n\r\n",
+       "a line the trim judged no header reads back as none"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.target) + ": " + r.what);

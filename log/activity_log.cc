@@ -1,15 +1,15 @@
 #include "log/activity_log.h"
 
 #include <array>
+#include <vector>
 
 #include "common/console_lines.h"
+#include "common/exit_codes.h"
 #include "common/settings.h"
 #include "common/text_format.h"
 #include "platform/dos_path.h"
 #include "platform/temporary_file.h"
 #include "platform/text_mode.h"
-#include "run/fatal_exit.h"
-#include "run/run_context.h"
 
 namespace {
 
@@ -26,18 +26,18 @@ std::string_view name_in(const auto& names, int index) {
   return names[static_cast<std::size_t>(index)];
 }
 
-void write_line(run_context& run, std::string_view line) {
-  if (run.log.file) run.log.block += to_text_mode(line);
+void write_line(log_stream& log, std::string_view line) {
+  if (log.file) log.block += to_text_mode(line);
 }
 
 // A block the disk does not take whole is cut off again, so that a half line never runs into the
 // next run's header; its loss costs the record of one run, never the run: the bulletins are the product.
-void end_block(run_context& run) {
-  output_file& file = *run.log.file;
-  if (!file.write(run.log.block)) file.discard();
+void end_block(log_stream& log) {
+  output_file& file = *log.file;
+  if (!file.write(log.block)) file.discard();
   file.close();
-  run.log.file.reset();
-  run.log.block.clear();
+  log.file.reset();
+  log.block.clear();
 }
 
 // The decimal number at `column` after any blanks, as long as it fits 16 bits.
@@ -77,9 +77,18 @@ bool copy_kept_blocks(input_file& log, output_file& copy, const calendar_date& c
       // A header whose date cannot be read keeps its block: when in doubt, nothing is lost.
       keeping = !date || *date >= cut_off;
     }
-    if (keeping && !copy.write(to_text_mode(piece))) return false;
+    // Stored so that it reads back as the very text judged here: a CR that the reading kept
+    // must not turn the next trim's view of the line into something else, such as a header.
+    if (keeping && !copy.write(to_text_mode(piece, stored_cr::doubled))) return false;
   }
   return !reader.failed();
+}
+
+// True only when the directory can be listed and holds nothing of that name, a directory or a
+// link included.
+bool nothing_named(host_files& files, std::string_view path) {
+  const std::optional<std::vector<std::string>> names = files.find_files(path);
+  return names && names->empty();
 }
 
 }  // namespace
@@ -107,66 +116,72 @@ calendar_date trim_cut_off(const calendar_date& today, std::int16_t trim_days) {
   return day_number_to_date(date_to_day_number(today) - trim_days);
 }
 
-void trim_log(run_context& run, std::string_view log_path, const calendar_date& today) {
-  host_console& console = run.machine.console;
-  host_files& files = run.machine.files;
+void trim_log(host machine, std::string_view log_path, const calendar_date& today, std::int16_t trim_days) {
+  host_console& console = machine.console;
+  host_files& files = machine.files;
   show_bullet(console);
   show(console, green, "Trimming log file ...");
-  const calendar_date cut_off = trim_cut_off(today, run.options.trim_days);
+  const calendar_date cut_off = trim_cut_off(today, trim_days);
 
   std::unique_ptr<input_file> log = files.open_read(log_path);
-  if (!log) fatal_exit(run, exit_code::log_not_opened);
+  if (!log) {
+    // No log yet (the first night) is nothing to trim: the run creates it as any run with LOG
+    // does. Anything else under its name that cannot be opened ends the run.
+    if (!nothing_named(files, log_path)) fail_step(exit_code::log_not_opened);
+    erase_line(console);
+    return;
+  }
   const std::string temp_path = std::string(split_directory(log_path).first) + std::string(trim_temp_name);
   temporary_file copy(files, temp_path);
-  if (!copy.created()) fatal_exit(run, exit_code::log_not_opened);
+  if (!copy.created()) fail_step(exit_code::log_not_opened);
 
   const bool complete = copy_kept_blocks(*log, copy.output(), cut_off);
   log.reset();
   // The copy replaces the log in one step, and only once all of it is on disk: until then the
   // old log stands as it was.
-  if (!complete || !copy.put_in_place(log_path)) fatal_exit(run, exit_code::log_not_opened);
+  if (!complete || !copy.put_in_place(log_path)) fail_step(exit_code::log_not_opened);
   erase_line(console);
 }
 
-void log_open(run_context& run, std::string_view log_path) {
-  const date_time now = run.machine.clock.now();
-  if (run.options.trim_requested) {
+void log_open(log_stream& log, std::string_view log_path) {
+  const date_time now = log.machine.clock.now();
+  if (log.trim_days) {
     const calendar_date today{static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
                               static_cast<std::uint16_t>(now.day)};
-    trim_log(run, log_path, today);
+    trim_log(log.machine, log_path, today, *log.trim_days);
   }
-  run.log.block.clear();
-  run.log.file = run.machine.files.open_append(log_path);
-  if (!run.log.file) fatal_exit(run, exit_code::log_not_opened);
-  write_line(run, log_header(now) + "\n");
+  log.block.clear();
+  log.file = log.machine.files.open_append(log_path);
+  if (!log.file) fail_step(exit_code::log_not_opened);
+  write_line(log, log_header(now) + "\n");
 }
 
-void log_info(run_context& run, std::string_view text) {
-  if (!run.log.file) return;
-  const date_time now = run.machine.clock.now();
-  write_line(run, format_text("> %02d:%02d:%02d  ", now.hour, now.minute, now.second) + std::string(text) + "\n");
+void log_info(log_stream& log, std::string_view text) {
+  if (!log.file) return;
+  const date_time now = log.machine.clock.now();
+  write_line(log, format_text("> %02d:%02d:%02d  ", now.hour, now.minute, now.second) + std::string(text) + "\n");
 }
 
-void log_error(run_context& run, std::string_view text) {
-  if (!run.log.file) return;
-  const date_time now = run.machine.clock.now();
-  write_line(run, format_text("! %02d:%02d:%02d  ", now.hour, now.minute, now.second) + std::string(text) + "\n\n");
+void log_error(log_stream& log, std::string_view text) {
+  if (!log.file) return;
+  const date_time now = log.machine.clock.now();
+  write_line(log, format_text("! %02d:%02d:%02d  ", now.hour, now.minute, now.second) + std::string(text) + "\n\n");
   // The block is complete and the run ends here: nothing is left to write.
-  end_block(run);
+  end_block(log);
 }
 
-void log_close(run_context& run) {
-  if (!run.log.file) return;
-  write_line(run, "\n");
-  end_block(run);
+void log_close(log_stream& log) {
+  if (!log.file) return;
+  write_line(log, "\n");
+  end_block(log);
 }
 
-int activity_log(run_context& run, log_operation operation, std::string_view text) {
+int activity_log(log_stream& log, log_operation operation, std::string_view text) {
   switch (operation) {
-    case log_operation::open: log_open(run, text); break;
-    case log_operation::info: log_info(run, text); break;
-    case log_operation::error: log_error(run, text); break;
-    case log_operation::close: log_close(run); break;
+    case log_operation::open: log_open(log, text); break;
+    case log_operation::info: log_info(log, text); break;
+    case log_operation::error: log_error(log, text); break;
+    case log_operation::close: log_close(log); break;
   }
   return 0;
 }

@@ -10,9 +10,12 @@
 #include "log/log_dates.h"
 #include "platform/host.h"
 
-struct run_context;
-
 struct log_stream {
+  explicit log_stream(host machine) : machine(machine) {}
+  // Its clock stamps the lines; its files hold the log, its console shows the trim's progress.
+  host machine;
+  // TRIM=: when set, log_open first keeps only the runs of the last this many days.
+  std::optional<std::int16_t> trim_days;
   std::unique_ptr<output_file> file;  // open from log_open to log_close
   // The run's block as stored on disk, written whole when the block ends: the log holds every
   // run's block complete or not at all.
@@ -22,21 +25,21 @@ struct log_stream {
 // The operations of `activity_log`, by their codes.
 enum class log_operation : std::uint16_t { open = 0, info = 1, error = 2, close = 3 };
 
-// Runs one operation on the run's log with its text (the log's path for `open`, nothing for
+// Runs one operation on the log with its text (the log's path for `open`, nothing for
 // `close`). Codes other than the four do nothing. Always 0.
-int activity_log(run_context& run, log_operation operation, std::string_view text);
+int activity_log(log_stream& log, log_operation operation, std::string_view text);
 
-// Trims the log first when TRIM= asks for it, opens it for appending and writes the run's header
-// line; ends the run with code 16 when the log cannot be opened or trimmed.
-void log_open(run_context& run, std::string_view log_path);
+// Trims the log first when trim_days asks for it, opens it for appending and writes the run's
+// header line; fails the step with code 16 when the log cannot be opened or trimmed.
+void log_open(log_stream& log, std::string_view log_path);
 // A "> " step line; nothing when the log is not open.
-void log_info(run_context& run, std::string_view text);
+void log_info(log_stream& log, std::string_view text);
 // A "! " error line and the empty line that ends the block, the block written and the log closed;
 // nothing when the log is not open.
-void log_error(run_context& run, std::string_view text);
+void log_error(log_stream& log, std::string_view text);
 // The empty line that ends the block, the block written and the log closed; nothing when the log
 // is not open. A block the disk does not take whole is cut off again; the run goes on.
-void log_close(run_context& run);
+void log_close(log_stream& log);
 
 // The header line that opens a run's block, without its line end:
 // "----------  Fri  2 Sep 1994, HITBO 1.00".
@@ -47,6 +50,8 @@ std::optional<calendar_date> header_date(std::string_view piece);
 // The first day whose blocks a trim keeps: `trim_days` before today (after it when negative).
 calendar_date trim_cut_off(const calendar_date& today, std::int16_t trim_days);
 // Cuts the log at `log_path` back to the blocks dated on or after the cut-off, through
-// "$HITBO$.TMP" beside it, which then takes the log's place in one step. Ends the run with code 16,
-// the log as it was, when the log cannot be read or the copy cannot be written in full.
-void trim_log(run_context& run, std::string_view log_path, const calendar_date& today);
+// "$HITBO$.TMP" beside it, which then takes the log's place in one step; the cut-off lies
+// `trim_days` before today, and the copy reads back as exactly the text kept. No log yet is nothing
+// to trim. Fails the step with code 16, the log as it was, when a log that is there cannot be read
+// or the copy cannot be written in full.
+void trim_log(host machine, std::string_view log_path, const calendar_date& today, std::int16_t trim_days);

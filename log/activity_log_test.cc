@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -19,6 +21,8 @@
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
 #include "testing/disk_lines.h"
+#include "testing/run_stop.h"
+#include "testing/temporary_folder.h"
 
 static void PrintTo(const calendar_date& date, std::ostream* out) {
   *out << date.year << "-" << date.month << "-" << date.day;
@@ -29,17 +33,11 @@ namespace {
 constexpr const char* log_path = "C:\\RA\\HITBO.LOG";
 constexpr const char* temp_path = "C:\\RA\\$HITBO$.TMP";
 
-// A fake host with RA set and a run on it, as the run sequence has it when it opens the log.
+// A fake host with the system directory C:\RA, and a log on it not yet opened.
 struct log_fixture {
   fake_host fake;
-  std::unique_ptr<run_context> run;
-  log_fixture() {
-    fake.environment.set("RA", "C:\\RA");
-    fake.files.add_directory("C:\\RA");
-    run = std::make_unique<run_context>(fake);
-    run->system_path = "C:\\RA\\";
-    run->options.log_enabled = true;
-  }
+  log_stream log{fake};
+  log_fixture() { fake.files.add_directory("C:\\RA"); }
 };
 
 date_time at(int year, int month, int day, int weekday, int hour = 0, int minute = 0, int second = 0) {
@@ -55,14 +53,14 @@ TEST(LogLines, BlocksAreAppendedInTextMode) {
   log_fixture f;
   f.fake.files.add_file(log_path, "earlier run\r\n\r\n");
   f.fake.clock.time = at(1994, 9, 2, 5, 9, 5, 1);
-  log_open(*f.run, log_path);
+  log_open(f.log, log_path);
   f.fake.clock.time.second = 3;  // each line takes the time of its own writing
-  log_info(*f.run, "Sorting 3 files ...");
-  log_close(*f.run);
+  log_info(f.log, "Sorting 3 files ...");
+  log_close(f.log);
 
   f.fake.clock.time = at(2025, 12, 14, 0, 23, 59, 59);
-  log_open(*f.run, log_path);
-  log_error(*f.run, "Not enough memory to allocate buffer!");
+  log_open(f.log, log_path);
+  log_error(f.log, "Not enough memory to allocate buffer!");
 
   EXPECT_EQ(
       "earlier run\r\n\r\n"
@@ -73,21 +71,21 @@ TEST(LogLines, BlocksAreAppendedInTextMode) {
       "! 23:59:59  Not enough memory to allocate buffer!\r\n"
       "\r\n",
       f.fake.files.contents(log_path));
-  EXPECT_EQ(nullptr, f.run->log.file);
+  EXPECT_EQ(nullptr, f.log.file);
 }
 
 TEST(LogLines, MissingLogIsCreated) {
   log_fixture f;
-  log_open(*f.run, log_path);
-  log_close(*f.run);
+  log_open(f.log, log_path);
+  log_close(f.log);
   EXPECT_EQ("----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n", f.fake.files.contents(log_path));
 }
 
 TEST(LogLines, NothingIsWrittenWhileTheLogIsClosed) {
   log_fixture f;
-  log_info(*f.run, "step");
-  log_error(*f.run, "error");
-  log_close(*f.run);
+  log_info(f.log, "step");
+  log_error(f.log, "error");
+  log_close(f.log);
   EXPECT_FALSE(f.fake.files.exists(log_path));
   EXPECT_TRUE(f.fake.files.journal.empty());
 }
@@ -96,21 +94,21 @@ TEST(LogLines, FailingWritesDoNotStopTheRun) {
   log_fixture f;
   f.fake.files.add_file(log_path, "earlier run\r\n\r\n");
   f.fake.files.fail_on(file_operation::write, log_path, 10);
-  log_open(*f.run, log_path);
-  log_info(*f.run, "step");
-  log_close(*f.run);
+  log_open(f.log, log_path);
+  log_info(f.log, "step");
+  log_close(f.log);
   // The disk took ten bytes of the block: they are cut off again, and the earlier runs stay.
   EXPECT_EQ("earlier run\r\n\r\n", f.fake.files.contents(log_path));
 }
 
 TEST(ActivityLog, DispatchesByOperationCode) {
   log_fixture f;
-  EXPECT_EQ(0, activity_log(*f.run, log_operation::open, log_path));
-  EXPECT_EQ(0, activity_log(*f.run, log_operation::info, "step"));
-  EXPECT_EQ(0, activity_log(*f.run, static_cast<log_operation>(4), "ignored"));
-  EXPECT_EQ(0, activity_log(*f.run, static_cast<log_operation>(0xFFFF), "ignored"));
-  EXPECT_EQ(0, activity_log(*f.run, log_operation::error, "failure"));
-  EXPECT_EQ(0, activity_log(*f.run, log_operation::close, {}));
+  EXPECT_EQ(0, activity_log(f.log, log_operation::open, log_path));
+  EXPECT_EQ(0, activity_log(f.log, log_operation::info, "step"));
+  EXPECT_EQ(0, activity_log(f.log, static_cast<log_operation>(4), "ignored"));
+  EXPECT_EQ(0, activity_log(f.log, static_cast<log_operation>(0xFFFF), "ignored"));
+  EXPECT_EQ(0, activity_log(f.log, log_operation::error, "failure"));
+  EXPECT_EQ(0, activity_log(f.log, log_operation::close, {}));
   EXPECT_EQ(
       "----------  Fri  2 Sep 1994, HITBO 1.00\r\n"
       "> 00:00:00  step\r\n"
@@ -228,11 +226,40 @@ TEST(TrimLog, KeepsTheBlocksFromTheCutOffOn) {
     SCOPED_TRACE(r.name);
     log_fixture f;
     f.fake.files.add_file(log_path, r.log);
-    f.run->options.trim_requested = true;
-    f.run->options.trim_days = r.days;
-    trim_log(*f.run, log_path, r.today);
+    trim_log(f.fake, log_path, r.today, r.days);
     EXPECT_EQ(r.kept, f.fake.files.contents(log_path));
     EXPECT_FALSE(f.fake.files.exists(temp_path));
+  }
+}
+
+// The reading drops a CR and takes the byte after it as text, a second CR included. The trim
+// judges that text, and the log it leaves reads back as the same text: a second trim on the same
+// day changes nothing.
+TEST(TrimLog, StrayCarriageReturnsReadBackAsTheTrimJudgedThem) {
+  const std::string kept_header = "----------  Wed  3 Aug 1994, HITBO 1.00\r\n";
+  const std::string old_header = "----------  Tue  2 Aug 1994, HITBO 1.00\r\n";
+  struct row { const char* name; std::string log, kept; };
+  const row rows[] = {
+      {"two CRs before an old date: no header, kept with its block",
+       kept_header + "\r\r" + old_header + "> 00:00:00  kept\r\n", kept_header + "\r\r" + old_header + "> 00:00:00  kept\r\n"},
+      {"three CRs: the one kept before the dashes is stored as two", kept_header + "\r\r\r" + old_header,
+       kept_header + "\r\r" + old_header},
+      {"one CR before an old date: a header, dropped with its block",
+       kept_header + "new\r\n\r" + old_header + "old\r\n", kept_header + "new\r\n"},
+      {"two CRs before the dashes of the first line: no header, dropped as no block's",
+       "\r\r" + old_header + kept_header, kept_header},
+      {"a CR kept before a line end", "----------  Wed  3 Aug 1994, HITBO 1.00\r\r\n> 00:00:00  a\r\r\n" + old_header,
+       "----------  Wed  3 Aug 1994, HITBO 1.00\r\r\r\n> 00:00:00  a\r\r\r\n"},
+      {"a CR that ends the log is no text", kept_header + "last\r", kept_header + "last"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_fixture f;
+    f.fake.files.add_file(log_path, r.log);
+    trim_log(f.fake, log_path, {1994, 9, 2}, 30);
+    EXPECT_EQ(r.kept, f.fake.files.contents(log_path));
+    trim_log(f.fake, log_path, {1994, 9, 2}, 30);
+    EXPECT_EQ(r.kept, f.fake.files.contents(log_path));
   }
 }
 
@@ -240,10 +267,9 @@ TEST(TrimLog, ProgressLineVanishesAndTheRunsHeaderFollows) {
   log_fixture f;
   f.fake.files.add_file(log_path,
                         "----------  Mon  1 Aug 1994, HITBO 1.00\r\n\r\n----------  Thu  1 Sep 1994, HITBO 1.00\r\n\r\n");
-  f.run->options.trim_requested = true;
-  f.run->options.trim_days = 30;
-  log_open(*f.run, log_path);
-  log_close(*f.run);
+  f.log.trim_days = 30;
+  log_open(f.log, log_path);
+  log_close(f.log);
   EXPECT_EQ("----------  Thu  1 Sep 1994, HITBO 1.00\r\n\r\n----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n",
             f.fake.files.contents(log_path));
   EXPECT_EQ("{15}\xfe {2}Trimming log file ...\r{clr}", f.fake.console.transcript);
@@ -254,7 +280,7 @@ TEST(TrimLog, StaleTemporaryFileIsReplacedNotWrittenThrough) {
   log_fixture f;
   f.fake.files.add_file(log_path, "----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n");
   f.fake.files.add_file(temp_path, "left over from a run cut short\r\n");
-  trim_log(*f.run, log_path, {1994, 9, 2});
+  trim_log(f.fake, log_path, {1994, 9, 2}, 0);
   EXPECT_EQ("----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n", f.fake.files.contents(log_path));
   EXPECT_FALSE(f.fake.files.exists(temp_path));
   const std::vector<std::string> expected = {
@@ -278,9 +304,8 @@ TEST(TrimLog, LinkInPlaceOfTheTemporaryFileIsNeverFollowed) {
 
   posix_files disk;
   fake_host fake;
-  auto run = std::make_unique<run_context>(host{disk, fake.console, fake.clock, fake.environment});
-  run->options.trim_days = 30;
-  trim_log(*run, (root / "ra").string() + "\\HITBO.LOG", {1994, 9, 2});
+  trim_log(host{disk, fake.console, fake.clock, fake.environment}, (root / "ra").string() + "\\HITBO.LOG",
+           {1994, 9, 2}, 30);
 
   const auto read = [](const fs::path& path) {
     std::ostringstream bytes;
@@ -323,13 +348,68 @@ TEST(TrimLog, FailureLeavesTheLogAsItWasAndEndsWithCode16) {
   }
 }
 
-TEST(RunLog, TrimWithoutALogFileEndsWithCode16) {
+// The first night: no log yet is nothing to trim, and the run creates it as any run with LOG does.
+TEST(RunLog, TrimBeforeTheFirstLogCreatesIt) {
   fake_host fake;
   fake.environment.set("RA", "C:\\RA");
-  fake.files.add_directory("C:\\RA");
-  EXPECT_EQ(16, run_program(fake, {"LOG", "TRIM=30"}));
-  EXPECT_FALSE(fake.files.exists(log_path));
+  board_builder().area(1, "Utilities", 10).file(1, "ZETA.ARJ", 7, "Packs files.\r\n").write_to(fake.files);
+  ASSERT_EQ(0, run_program(fake, {"LOG", "SEC=10", "TRIM=30"}));
+  const std::vector<std::string> lines = disk_lines(fake.files.contents(log_path));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ("----------  Fri  2 Sep 1994, HITBO 1.00", lines[0]);
+  EXPECT_EQ("> 00:00:00  Creating ANSI file: C:\\RA\\TXT\\HITBO.ANS ...", lines[lines.size() - 3]);
+  EXPECT_EQ("", lines.back());
+  EXPECT_NE(std::string::npos, fake.files.contents("C:\\RA\\TXT\\HITBO.ASC").find("ZETA.ARJ"));
   EXPECT_FALSE(fake.files.exists(temp_path));
+}
+
+TEST(RunLog, TrimOfALogThatMayBeThereButCannotBeReadEndsWithCode16) {
+  struct row { const char* name; const char* directory; bool log; };
+  const row rows[] = {
+      {"the log is a directory", log_path, false},
+      {"a directory stands in the temporary file's place", temp_path, true},
+      {"no log, but the system directory cannot be listed to tell", nullptr, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fake_host fake;
+    fake.environment.set("RA", "C:\\RA");
+    board_builder().area(1, "Utilities", 10).file(1, "ZETA.ARJ", 7, "Packs files.\r\n").write_to(fake.files);
+    if (r.log) fake.files.add_file(log_path, "----------  Fri  2 Sep 1994, HITBO 1.00\r\n\r\n");
+    if (r.directory) fake.files.add_directory(r.directory);
+    if (!r.directory) fake.files.fail_on(file_operation::find, "C:\\RA\\");
+    EXPECT_EQ(16, run_program(fake, {"LOG", "TRIM=30"}));
+    EXPECT_FALSE(fake.files.exists("C:\\RA\\TXT\\HITBO.ASC"));
+    if (r.directory) {
+      EXPECT_TRUE(fake.files.directory_exists(r.directory));
+    }
+  }
+}
+
+// The same on a disk, where a directory can be opened and fails only at its first read.
+TEST(RunLog, TrimOnADiskTellsAMissingLogFromOneThatCannotBeRead) {
+  struct row { const char* name; const char* directory; std::optional<exit_code> stop; std::vector<std::string> left; };
+  const row rows[] = {
+      {"no log yet", nullptr, std::nullopt, {}},
+      {"the log is a directory", "HITBO.LOG", exit_code::log_not_opened, {"HITBO.LOG"}},
+      {"a directory with a file in it stands in the temporary file's place", "$HITBO$.TMP", exit_code::log_not_opened,
+       {"$HITBO$.TMP", "HITBO.LOG"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    temporary_folder folder;
+    const std::string log_file = (folder.path / "HITBO.LOG").string();
+    if (r.directory) std::filesystem::create_directories(folder.path / r.directory / "inside");
+    if (r.directory && r.directory != std::string("HITBO.LOG")) std::ofstream(log_file) << "kept as it is\r\n";
+    posix_files disk;
+    fake_host fake;
+    const host machine{disk, fake.console, fake.clock, fake.environment};
+    EXPECT_EQ(r.stop, stop_code([&] { trim_log(machine, log_file, {1994, 9, 2}, 30); }));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(r.left, names);
+  }
 }
 
 TEST(RunLog, LogThatCannotBeOpenedEndsWithCode16) {
@@ -369,19 +449,21 @@ TEST(RunLog, NoLogWithoutTheLogSwitch) {
 }
 
 TEST(RunLog, FatalConditionEndsTheBlockWithItsLineAndOneEmptyLine) {
-  log_fixture f;
-  f.fake.files.add_file(log_path, "");
-  log_open(*f.run, log_path);
-  log_info(*f.run, "RemoteAccess version 1.11 detected.");
-  EXPECT_THROW(fatal_exit(*f.run, exit_code::wrong_version), run_stopped);
-  f.run.reset();  // the program ends: nothing more reaches the log
+  fake_host fake;
+  fake.files.add_file(log_path, "");
+  auto run = std::make_unique<run_context>(fake);
+  run->options.log_enabled = true;
+  log_open(run->log, log_path);
+  log_info(run->log, "RemoteAccess version 1.11 detected.");
+  EXPECT_THROW(fatal_exit(*run, exit_code::wrong_version), run_stopped);
+  run.reset();  // the program ends: nothing more reaches the log
   const std::vector<std::string> expected = {
       "----------  Fri  2 Sep 1994, HITBO 1.00",
       "> 00:00:00  RemoteAccess version 1.11 detected.",
       "! 00:00:00  This program is designed to work with RemoteAccess version 2.xx.",
       "",
   };
-  EXPECT_EQ(expected, disk_lines(f.fake.files.contents(log_path)));
+  EXPECT_EQ(expected, disk_lines(fake.files.contents(log_path)));
 }
 
 TEST(RunLog, BlockOfACompleteRunHasStepLinesAndOneEmptyLine) {

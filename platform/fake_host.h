@@ -68,6 +68,7 @@ class fake_console : public host_console {
   std::string standard_output;
   int screen_rows = 25;
   bool keyboard = true;
+  bool standard_output_terminal = true;
   bool direct_video = true;
   std::deque<int> keys;      // the keys a caller presses; Enter once they run out
   int polls_before_key = 2;  // key_waiting answers false this many times before each key
@@ -84,6 +85,7 @@ class fake_console : public host_console {
   bool can_wait_for_key() override { return keyboard; }
   void set_direct_video(bool direct) override { direct_video = direct; }
   void write_standard_output(std::string_view bytes) override { standard_output += bytes; }
+  bool standard_output_is_terminal() override { return standard_output_terminal; }
 
  private:
   line_console lines_;

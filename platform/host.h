@@ -106,6 +106,8 @@ struct host_console {
   virtual void set_direct_video(bool direct) = 0;
   // Bytes for the process's standard output stream, past the console window.
   virtual void write_standard_output(std::string_view bytes) = 0;
+  // True when standard output is a terminal, which shows colours; false for a file or a pipe.
+  virtual bool standard_output_is_terminal() = 0;
 };
 
 struct date_time {

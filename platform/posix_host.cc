@@ -457,6 +457,8 @@ void posix_console::write_standard_output(std::string_view bytes) {
   flush();
 }
 
+bool posix_console::standard_output_is_terminal() { return state_->terminal; }
+
 date_time posix_clock::now() {
   const std::time_t seconds = std::time(nullptr);
   std::tm local{};

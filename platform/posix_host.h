@@ -58,6 +58,7 @@ class posix_console : public host_console {
   bool can_wait_for_key() override;
   void set_direct_video(bool direct) override { direct_video_ = direct; }
   void write_standard_output(std::string_view bytes) override;
+  bool standard_output_is_terminal() override;
 
  private:
   struct state;

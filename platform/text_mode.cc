@@ -30,11 +30,11 @@ bool text_reader::seek(std::uint64_t offset) {
   return !ended_;
 }
 
-std::string to_text_mode(std::string_view text) {
+std::string to_text_mode(std::string_view text, stored_cr cr) {
   std::string stored;
   stored.reserve(text.size() + text.size() / 32);
   for (const char c : text) {
-    if (c == '\n') stored += '\r';
+    if (c == '\n' || (c == '\r' && cr == stored_cr::doubled)) stored += '\r';
     stored += c;
   }
   return stored;

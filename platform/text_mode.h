@@ -29,5 +29,12 @@ class text_reader {
   bool ended_ = false;
 };
 
+// What becomes of a CR of the text when it is stored.
+enum class stored_cr {
+  as_is,    // as a text-mode stream stores it: read back, it swallows the byte after it
+  doubled,  // as CR CR, which `text_reader` reads back as the one CR
+};
 // The bytes a text-mode stream stores for `text`: every LF becomes CR LF, nothing else changes.
-std::string to_text_mode(std::string_view text);
+// With `stored_cr::doubled` every CR is stored as CR CR as well, so that `text_reader` reads the
+// bytes back as exactly `text`.
+std::string to_text_mode(std::string_view text, stored_cr cr = stored_cr::as_is);

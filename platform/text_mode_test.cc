@@ -46,3 +46,15 @@ TEST(TextReader, SeekCountsRawBytes) {
 TEST(TextMode, EveryLineFeedIsStoredAsCrLf) {
   EXPECT_EQ("a\r\n\r\nb\rc\r\n", to_text_mode("a\n\nb\rc\n"));
 }
+
+TEST(TextMode, DoubledCarriageReturnsReadBackAsTheText) {
+  for (const std::string text : {"a\rb\n", "\r\r----------\r\n", "end\r", "\r\n\r", "\x1a\r\x1a"}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    fake_files files;
+    files.add_file("A.TXT", to_text_mode(text, stored_cr::doubled));
+    auto file = files.open_read("A.TXT");
+    text_reader reader(*file, text_reader::end_of_file_mark::kept);
+    EXPECT_EQ(text, read_all(reader));
+  }
+  EXPECT_EQ("a\r\r\r\nb", to_text_mode("a\r\nb", stored_cr::doubled));
+}

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "common/console_lines.h"
+#include "common/exit_codes.h"
 #include "platform/host.h"
-#include "run/fatal_exit.h"
-#include "run/run_context.h"
 
 namespace {
 
@@ -62,37 +61,34 @@ void read_config_string(checked_reads& in, std::uint64_t offset, std::size_t roo
 // Where a language file's locator puts its entry: the locator less its own high byte.
 std::uint16_t entry_position(std::uint16_t locator) { return static_cast<std::uint16_t>(locator - (locator >> 8)); }
 
-void show_progress(run_context& run, std::string_view text) {
-  show_bullet(run.machine.console);
-  show(run.machine.console, green, text);
+void show_progress(host_console& console, std::string_view text) {
+  show_bullet(console);
+  show(console, green, text);
 }
 
 }  // namespace
 
-void read_configuration(run_context& run) {
-  show_progress(run, "Reading configuration file ...");
-  run.working_path = run.system_path + "CONFIG.RA";
-  const std::unique_ptr<input_file> file = run.machine.files.open_read(run.working_path);
-  if (!file) fatal_exit(run, exit_code::config_not_opened, run.system_path);
+void read_configuration(host machine, std::string_view system_path, board_settings& board, std::string* out_path) {
+  show_progress(machine.console, "Reading configuration file ...");
+  const std::unique_ptr<input_file> file = machine.files.open_read(std::string(system_path) + "CONFIG.RA");
+  if (!file) fail_step(exit_code::config_not_opened, system_path);
 
-  board_settings& board = run.board;
   checked_reads in{*file};
   board.config_version = read_word(in, config_version_offset, board.config_version);
   // OUT= wins, and then the board's own output directory is not even read.
-  if (!run.options.out_given) read_config_string(in, config_out_path_offset, config_path_room, run.options.out_path);
+  if (out_path) read_config_string(in, config_out_path_offset, config_path_room, *out_path);
   read_config_string(in, config_board_name_offset, board_name_room, board.board_name);
   board.prompt_color = read_word(in, config_prompt_color_offset, board.prompt_color);
   read_config_string(in, config_file_base_offset, config_path_room, board.file_base_path);
   // Settings half read from a failing disk would make a wrong bulletin look right.
-  if (in.failed) fatal_exit(run, exit_code::config_not_opened, run.system_path);
-  erase_line(run.machine.console);
+  if (in.failed) fail_step(exit_code::config_not_opened, system_path);
+  erase_line(machine.console);
 }
 
-void read_language_prompt(run_context& run) {
-  show_progress(run, "Reading language file ...");
-  run.working_path = run.options.language_file;
-  const std::unique_ptr<input_file> file = run.machine.files.open_read(run.working_path);
-  if (!file) fatal_exit(run, exit_code::language_not_opened, run.options.language_file);
+void read_language_prompt(host machine, std::string_view language_file, board_settings& board) {
+  show_progress(machine.console, "Reading language file ...");
+  const std::unique_ptr<input_file> file = machine.files.open_read(language_file);
+  if (!file) fail_step(exit_code::language_not_opened, language_file);
 
   checked_reads in{*file};
   const std::uint16_t entries = read_word(in, 0, 0);
@@ -103,27 +99,27 @@ void read_language_prompt(run_context& run) {
     // An entry 259 that does not lie above entry 258 leaves no room for a text.
     if (end > start) {
       const std::size_t length = std::min<std::size_t>(end - start - 1u, language_prompt_room);
-      run.board.language_prompt = up_to_zero(read_at(in, start + 1u, length));
+      board.language_prompt = up_to_zero(read_at(in, start + 1u, length));
     }
     // Only a colour of 1 to 127 counts; 0 and the blinking ones leave CONFIG.RA's colour.
     if (!color.empty() && static_cast<signed char>(color[0]) > 0)
-      run.board.prompt_color =
-          static_cast<std::uint16_t>((run.board.prompt_color & 0xFF00u) | static_cast<unsigned char>(color[0]));
+      board.prompt_color =
+          static_cast<std::uint16_t>((board.prompt_color & 0xFF00u) | static_cast<unsigned char>(color[0]));
   }
-  if (in.failed) fatal_exit(run, exit_code::language_not_opened, run.options.language_file);
-  erase_line(run.machine.console);
+  if (in.failed) fail_step(exit_code::language_not_opened, language_file);
+  erase_line(machine.console);
 }
 
-void build_data_paths(run_context& run) {
-  complete_directory(run.board.file_base_path);
-  complete_directory(run.options.out_path);
-  run.board.header_path = run.board.file_base_path + "HDR\\";
-  run.board.description_path = run.board.file_base_path + "TXT\\";
-  run.board.header_search_pattern = run.board.file_base_path + "HDR\\*.HDR";
+void build_data_paths(board_settings& board, std::string& out_path) {
+  complete_directory(board.file_base_path);
+  complete_directory(out_path);
+  board.header_path = board.file_base_path + "HDR\\";
+  board.description_path = board.file_base_path + "TXT\\";
+  board.header_search_pattern = board.file_base_path + "HDR\\*.HDR";
 }
 
-void check_config_version(run_context& run) {
-  if (run.board.config_version >> 8 != 2) fatal_exit(run, exit_code::wrong_version);
+void check_config_version(const board_settings& board) {
+  if (board.config_version >> 8 != 2) fail_step(exit_code::wrong_version);
 }
 
 std::string_view unpack_prefixed_string(std::span<char> field) {

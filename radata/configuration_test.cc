@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "common/settings.h"
 #include "platform/fake_host.h"
-#include "run/run_context.h"
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
 #include "testing/record_bytes.h"
@@ -18,17 +18,17 @@ namespace {
 const std::string config_path = "C:\\RA\\CONFIG.RA";
 const std::string language_path = "C:\\RA\\ENGLISH.RAL";
 
-// A run on a board in a fake host, with RA = C:\RA as the run sequence would have set it up.
+// A board in a fake host, read from C:\RA, and the settings its files are read into.
 struct board_run {
   fake_host fake;
-  std::unique_ptr<run_context> run;
-  explicit board_run(const board_builder& board) {
-    board.write_to(fake.files);
-    run = std::make_unique<run_context>(fake);
-    run->system_path = "C:\\RA\\";
-    run->options.language_file = language_path;
-  }
+  board_settings board;
+  std::string out_path;
+  bool out_given = false;
+  std::string language_file = language_path;
+  explicit board_run(const board_builder& board) { board.write_to(fake.files); }
   void replace_file(const std::string& path, std::string bytes) { fake.files.add_file(path, std::move(bytes)); }
+  void read_configuration() { ::read_configuration(fake, "C:\\RA\\", board, out_given ? nullptr : &out_path); }
+  void read_language_prompt() { ::read_language_prompt(fake, language_file, board); }
 };
 
 }  // namespace
@@ -40,12 +40,12 @@ TEST(ReadConfiguration, TakesEachFieldFromItsOffset) {
                   .prompt_color(0x1F0E)
                   .file_base("D:\\BBS\\FILES")
                   .default_out("D:\\BBS\\TXT"));
-  read_configuration(*b.run);
-  EXPECT_EQ(0x0262, b.run->board.config_version);
-  EXPECT_EQ("Hitboard Central", b.run->board.board_name);
-  EXPECT_EQ(0x1F0E, b.run->board.prompt_color);
-  EXPECT_EQ("D:\\BBS\\FILES", b.run->board.file_base_path);
-  EXPECT_EQ("D:\\BBS\\TXT", b.run->options.out_path);
+  b.read_configuration();
+  EXPECT_EQ(0x0262, b.board.config_version);
+  EXPECT_EQ("Hitboard Central", b.board.board_name);
+  EXPECT_EQ(0x1F0E, b.board.prompt_color);
+  EXPECT_EQ("D:\\BBS\\FILES", b.board.file_base_path);
+  EXPECT_EQ("D:\\BBS\\TXT", b.out_path);
   EXPECT_EQ("{15}\xfe {2}Reading configuration file ...\r{clr}", b.fake.console.transcript);
   EXPECT_EQ(std::vector<std::string>{"open " + config_path}, b.fake.files.journal);
 }
@@ -53,15 +53,15 @@ TEST(ReadConfiguration, TakesEachFieldFromItsOffset) {
 TEST(ReadConfiguration, OutGivenKeepsItsOwnDirectory) {
   // Offset 812 holds a different directory from OUT=: only a read of it could change out_path.
   board_run b(board_builder().default_out("C:\\RA\\TXT\\"));
-  b.run->options.out_given = true;
-  b.run->options.out_path = "E:\\BULLETIN";
-  read_configuration(*b.run);
-  EXPECT_EQ("E:\\BULLETIN", b.run->options.out_path);
+  b.out_given = true;
+  b.out_path = "E:\\BULLETIN";
+  b.read_configuration();
+  EXPECT_EQ("E:\\BULLETIN", b.out_path);
 
   // A length byte of 200 at 812 would even empty it, were it read.
   b.replace_file(config_path, record_bytes(board_builder().config_bytes()).prefixed(812, "", 200).bytes());
-  read_configuration(*b.run);
-  EXPECT_EQ("E:\\BULLETIN", b.run->options.out_path);
+  b.read_configuration();
+  EXPECT_EQ("E:\\BULLETIN", b.out_path);
 }
 
 TEST(ReadConfiguration, LengthBytesAreCutToTheirField) {
@@ -85,9 +85,9 @@ TEST(ReadConfiguration, LengthBytesAreCutToTheirField) {
     SCOPED_TRACE(r.length_byte);
     board_run b{board_builder()};
     b.replace_file(config_path, record_bytes(board_builder().config_bytes()).prefixed(r.offset, r.text, r.length_byte).bytes());
-    read_configuration(*b.run);
-    EXPECT_EQ(r.board_name, b.run->board.board_name);
-    EXPECT_EQ(r.file_base, b.run->board.file_base_path);
+    b.read_configuration();
+    EXPECT_EQ(r.board_name, b.board.board_name);
+    EXPECT_EQ(r.file_base, b.board.file_base_path);
   }
 }
 
@@ -109,21 +109,23 @@ TEST(ReadConfiguration, ShortFileLeavesWhatItDoesNotHold) {
     SCOPED_TRACE(r.length);
     board_run b{board_builder()};
     b.replace_file(config_path, whole.substr(0, r.length));
-    read_configuration(*b.run);
-    EXPECT_EQ(r.version, b.run->board.config_version);
-    EXPECT_EQ(r.color, b.run->board.prompt_color);
-    EXPECT_EQ(r.out_path, b.run->options.out_path);
-    EXPECT_EQ(r.board_name, b.run->board.board_name);
-    EXPECT_EQ(r.file_base, b.run->board.file_base_path);
+    b.read_configuration();
+    EXPECT_EQ(r.version, b.board.config_version);
+    EXPECT_EQ(r.color, b.board.prompt_color);
+    EXPECT_EQ(r.out_path, b.out_path);
+    EXPECT_EQ(r.board_name, b.board.board_name);
+    EXPECT_EQ(r.file_base, b.board.file_base_path);
   }
 }
 
 TEST(ReadConfiguration, MissingFileEndsWithCode2) {
   board_run b{board_builder()};
   b.fake.files.remove(config_path);
-  EXPECT_EQ(exit_code::config_not_opened, stop_code([&] { read_configuration(*b.run); }));
-  EXPECT_NE(std::string::npos, b.fake.console.transcript.find("The config file (C:\\RA\\CONFIG.RA) could not be opened!"));
-  EXPECT_EQ(config_path, b.run->working_path);
+  const std::optional<step_failure> failure = failure_of([&] { b.read_configuration(); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(exit_code::config_not_opened, failure->code);
+  EXPECT_EQ("The config file (C:\\RA\\CONFIG.RA) could not be opened!", message_text(failure->code, failure->detail));
+  EXPECT_EQ(std::vector<std::string>{"open " + config_path}, b.fake.files.journal);
 }
 
 TEST(ReadLanguagePrompt, EntryCountAndColourByte) {
@@ -143,10 +145,10 @@ TEST(ReadLanguagePrompt, EntryCountAndColourByte) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.entries);
     board_run b(board_builder().prompt_color(0x1F07).language_prompt("Hit Enter", r.color_byte).language_entry_count(r.entries));
-    read_configuration(*b.run);
-    read_language_prompt(*b.run);
-    EXPECT_EQ(r.prompt, b.run->board.language_prompt);
-    EXPECT_EQ(r.color, b.run->board.prompt_color);
+    b.read_configuration();
+    b.read_language_prompt();
+    EXPECT_EQ(r.prompt, b.board.language_prompt);
+    EXPECT_EQ(r.color, b.board.prompt_color);
   }
 }
 
@@ -179,20 +181,22 @@ TEST(ReadLanguagePrompt, LocatorsGivePositionsLessTheirHighByte) {
                                   .bytes()
                                   .substr(0, r.file_length);
     board_run b{board_builder()};
-    b.run->board.prompt_color = 0x0007;
+    b.board.prompt_color = 0x0007;
     b.replace_file(language_path, bytes);
-    read_language_prompt(*b.run);
-    EXPECT_EQ(r.prompt, b.run->board.language_prompt);
-    EXPECT_EQ(r.color, b.run->board.prompt_color);
+    b.read_language_prompt();
+    EXPECT_EQ(r.prompt, b.board.language_prompt);
+    EXPECT_EQ(r.color, b.board.prompt_color);
   }
 }
 
 TEST(ReadLanguagePrompt, MissingFileEndsWithCode13NamingIt) {
   board_run b(board_builder().no_language_file());
-  b.run->options.language_file = "C:\\RA\\DUTCH.RAL";
-  EXPECT_EQ(exit_code::language_not_opened, stop_code([&] { read_language_prompt(*b.run); }));
+  b.language_file = "C:\\RA\\DUTCH.RAL";
+  const std::optional<step_failure> failure = failure_of([&] { b.read_language_prompt(); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(exit_code::language_not_opened, failure->code);
   EXPECT_NE(std::string::npos, b.fake.console.transcript.find("{2}Reading language file ..."));
-  EXPECT_NE(std::string::npos, b.fake.console.transcript.find("The language file (C:\\RA\\DUTCH.RAL) could not be opened!"));
+  EXPECT_EQ("The language file (C:\\RA\\DUTCH.RAL) could not be opened!", message_text(failure->code, failure->detail));
 }
 
 TEST(BuildDataPaths, BackslashesAndDerivedPaths) {
@@ -209,16 +213,15 @@ TEST(BuildDataPaths, BackslashesAndDerivedPaths) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.file_base);
-    fake_host fake;
-    run_context run(fake);
-    run.board.file_base_path = r.file_base;
-    run.options.out_path = r.out;
-    build_data_paths(run);
-    EXPECT_EQ(r.completed_base, run.board.file_base_path);
-    EXPECT_EQ(r.completed_out, run.options.out_path);
-    EXPECT_EQ(r.header, run.board.header_path);
-    EXPECT_EQ(r.description, run.board.description_path);
-    EXPECT_EQ(r.pattern, run.board.header_search_pattern);
+    board_settings board;
+    board.file_base_path = r.file_base;
+    std::string out_path = r.out;
+    build_data_paths(board, out_path);
+    EXPECT_EQ(r.completed_base, board.file_base_path);
+    EXPECT_EQ(r.completed_out, out_path);
+    EXPECT_EQ(r.header, board.header_path);
+    EXPECT_EQ(r.description, board.description_path);
+    EXPECT_EQ(r.pattern, board.header_search_pattern);
   }
 }
 
@@ -231,10 +234,9 @@ TEST(CheckConfigVersion, OnlyMajorVersionTwoPasses) {
                       {0x0100, false}, {0x0300, false}, {0x0000, false}, {0x1202, false}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.version);
-    fake_host fake;
-    run_context run(fake);
-    run.board.config_version = r.version;
-    const auto code = stop_code([&] { check_config_version(run); });
+    board_settings board;
+    board.config_version = r.version;
+    const auto code = stop_code([&] { check_config_version(board); });
     EXPECT_EQ(r.passes ? std::nullopt : std::optional(exit_code::wrong_version), code);
   }
 }

@@ -7,14 +7,12 @@
 #include <string>
 
 #include "common/console_lines.h"
+#include "common/exit_codes.h"
 #include "common/little_endian.h"
 #include "common/text_format.h"
-#include "ranking/early_filter.h"
 #include "log/activity_log.h"
 #include "platform/text_mode.h"
 #include "radata/configuration.h"
-#include "run/fatal_exit.h"
-#include "run/run_context.h"
 
 namespace {
 
@@ -27,18 +25,18 @@ constexpr std::size_t area_records_per_read = 256;
 
 // A FILES.RA that the host cannot read ends the run as one it cannot open: an area judged by a
 // record half read could reach callers that may not see it.
-[[noreturn]] void files_ra_failed(run_context& run) {
-  fatal_exit(run, exit_code::files_ra_not_opened, run.system_path);
+[[noreturn]] void files_ra_failed(const file_scan_state& scan) {
+  fail_step(exit_code::files_ra_not_opened, scan.system_path);
 }
 
 // Reads FILES.RA once from its start and notes where each area's record lies.
-void build_index(run_context& run) {
-  files_ra_index& index = run.scan.index;
+void build_index(file_scan_state& scan) {
+  files_ra_index& index = scan.index;
   index = files_ra_index{};
   index.built = true;
-  input_file* files_ra = run.scan.files_ra.get();
+  input_file* files_ra = scan.files_ra.get();
   if (!files_ra) return;
-  if (!files_ra->seek(0)) files_ra_failed(run);
+  if (!files_ra->seek(0)) files_ra_failed(scan);
   std::vector<char> chunk(area_records_per_read * area_record_size);
   std::vector<std::uint32_t> numbered(area_number_limit, 0);
   bool keeping = true;
@@ -60,7 +58,7 @@ void build_index(run_context& run) {
       // A number carried twice belongs to its first record.
       if (number < area_number_limit && numbered[number] == 0) numbered[number] = index.record_count;
     }
-    if (files_ra->failed()) files_ra_failed(run);
+    if (files_ra->failed()) files_ra_failed(scan);
     if (got < chunk.size()) break;
   }
   if (index.area_numbers_in_use) index.record_of_area = std::move(numbered);
@@ -78,6 +76,17 @@ std::uint16_t downloads_at(const char* record) {
   return static_cast<std::uint16_t>(count[0] | count[1] << 8);
 }
 
+// The position of the first whole record from `at` on in the `size` bytes at `start` whose download
+// count reaches `lowest`, or the position after the last whole record. Once the sink is full,
+// most files are turned away here by their count alone, before they are copied and unpacked.
+// Kept out of the area's loop, so that this loop has the registers to itself.
+[[gnu::noinline]] std::size_t first_counted(const char* start, std::size_t at, std::size_t size,
+                                            std::uint16_t lowest) {
+  for (; at + header_record_size <= size; at += header_record_size)
+    if (downloads_at(start + at) >= lowest) break;
+  return at;
+}
+
 // Brings a record of a header file into `record`, its name unpacked; false when it is never
 // offered: hidden, nameless or never downloaded.
 bool read_offered_record(const char* bytes, header_record& record) {
@@ -89,15 +98,18 @@ bool read_offered_record(const char* bytes, header_record& record) {
 }
 
 // One record of a header file: offered unless it is hidden, nameless or never downloaded, and
-// its description read at once when the table takes it. False when the description file failed.
-bool offer_header(run_context& run, const char* bytes, text_reader& descriptions) {
-  header_record& record = run.scan.incoming_record;
+// its description read at once when the sink takes it. False when the description file failed.
+bool offer_header(file_scan_state& scan, const scan_settings& settings, scan_sink& sink, const char* bytes,
+                  text_reader& descriptions) {
+  header_record& record = scan.incoming_record;
   if (!read_offered_record(bytes, record)) return true;
-  const std::optional<int> index = offer_record(run.table, run.options.max_downloads, record);
-  if (!index || *index < 0 || *index >= rank_capacity) return true;
-  ++run.scan.records_taken;
-  return read_description(descriptions, header_description_pointer(record),
-                          run.table.descriptions[static_cast<std::size_t>(*index)], run.options.full_descriptions);
+  description_buffer* const description = sink.offer(record);
+  if (!description) return true;
+  ++scan.records_taken;
+  if (!read_description(descriptions, header_description_pointer(record), *description, settings.full_descriptions))
+    return false;
+  sink.description_read();
+  return true;
 }
 
 
@@ -110,27 +122,26 @@ struct alignas(header_page_size) header_buffer {
 static_assert(header_record_size < header_page_size);
 
 // Offers the whole records of `bytes`, in order. False when the description file failed.
-bool offer_records(run_context& run, std::string_view bytes, text_reader& descriptions, std::uint16_t& lowest_count) {
-  for (std::size_t at = 0; at + header_record_size <= bytes.size(); at += header_record_size) {
-    // Once the table is full, most files are turned away by their download count alone, before
-    // they are copied and unpacked.
-    if (downloads_at(bytes.data() + at) < lowest_count) continue;
-    if (!offer_header(run, bytes.data() + at, descriptions)) return false;
-    lowest_count = lowest_count_taken(run.table, run.options.max_downloads);
+bool offer_records(file_scan_state& scan, const scan_settings& settings, scan_sink& sink, std::string_view bytes,
+                   text_reader& descriptions, std::uint16_t& lowest_count) {
+  for (std::size_t at = 0;; at += header_record_size) {
+    at = first_counted(bytes.data(), at, bytes.size(), lowest_count);
+    if (at + header_record_size > bytes.size()) return true;
+    if (!offer_header(scan, settings, sink, bytes.data() + at, descriptions)) return false;
+    lowest_count = sink.lowest_count();
   }
-  return true;
 }
 
 // Scans one area. `read_ahead` holds the records a reader kept of its header file, which then
 // is neither opened nor read here; without them the file is read as it stands.
-void scan_header_file(run_context& run, const std::string& header_name, header_buffer& buffer,
+void scan_header_file(host machine, const scan_settings& settings, file_scan_state& scan, log_stream& log,
+                      scan_sink& sink, const std::string& header_name, header_buffer& buffer,
                       std::optional<std::string_view> read_ahead) {
-  const std::string header_file_path = run.board.header_path + header_name;
-  run.working_path = header_file_path;
+  const std::string header_file_path = settings.header_path + header_name;
   std::unique_ptr<input_file> header_file;
   if (!read_ahead) {
-    header_file = run.machine.files.open_read(header_file_path);
-    if (!header_file) fatal_exit(run, exit_code::input_not_opened, header_file_path);
+    header_file = machine.files.open_read(header_file_path);
+    if (!header_file) fail_step(exit_code::input_not_opened, header_file_path);
   }
 
   const int area = area_number(header_name);
@@ -138,17 +149,17 @@ void scan_header_file(run_context& run, const std::string& header_name, header_b
   // sysop removed never reach callers.
   std::string area_name;
   bool admitted = false;
-  if (read_area_record(run, area)) {
-    const std::int64_t security = read_u16(run.scan.area.view(), area_security_offset);
-    admitted = security <= run.options.list_security;
-    area_name = unpack_prefixed_string(std::span(run.scan.area.bytes).subspan(area_name_offset));
+  if (read_area_record(scan, area)) {
+    const std::int64_t security = read_u16(scan.area.view(), area_security_offset);
+    admitted = security <= settings.list_security;
+    area_name = unpack_prefixed_string(std::span(scan.area.bytes).subspan(area_name_offset));
   }
   if (!admitted) {
-    log_info(run, format_text("Skipping file area #%2d; %s", area, area_name.c_str()));
+    log_info(log, format_text("Skipping file area #%2d; %s", area, area_name.c_str()));
     return;
   }
 
-  host_console& console = run.machine.console;
+  host_console& console = machine.console;
   // The console's line and the log's begin alike: "Reading file area #%2d; " and the name.
   std::string line = format_text("Reading file area #%2d; ", area);
   show_bullet(console);
@@ -156,116 +167,119 @@ void scan_header_file(run_context& run, const std::string& header_name, header_b
   show(console, yellow, area_name);
   show(console, green, " ...");
   line += area_name;
-  log_info(run, line);
+  log_info(log, line);
 
-  const std::string description_path = run.board.description_path + description_file_name(header_name);
-  run.working_path = description_path;
-  const std::unique_ptr<input_file> description_file = run.machine.files.open_read(description_path);
-  if (!description_file) fatal_exit(run, exit_code::input_not_opened, description_path);
+  const std::string description_path = settings.description_path + description_file_name(header_name);
+  const std::unique_ptr<input_file> description_file = machine.files.open_read(description_path);
+  if (!description_file) fail_step(exit_code::input_not_opened, description_path);
   text_reader descriptions(*description_file);
-  std::uint16_t lowest_count = lowest_count_taken(run.table, run.options.max_downloads);
+  sink.begin_area(area, area_name);
+  std::uint16_t lowest_count = sink.lowest_count();
 
   if (read_ahead) {
-    if (!offer_records(run, *read_ahead, descriptions, lowest_count))
-      fatal_exit(run, exit_code::input_not_opened, description_path);
-    erase_line(console);
-    return;
-  }
-  std::size_t carried = 0;  // bytes of a record begun in the previous piece, just before `piece`
-  for (;;) {
-    const std::size_t got = header_file->read(buffer.piece, header_read_size);
-    // A header or description file the host fails to read ends the run as one it cannot open: a
-    // bulletin from half an area would look complete.
-    if (header_file->failed()) fatal_exit(run, exit_code::input_not_opened, header_file_path);
-    const std::string_view bytes(buffer.piece - carried, carried + got);
-    if (!offer_records(run, bytes, descriptions, lowest_count))
-      fatal_exit(run, exit_code::input_not_opened, description_path);
-    // A short tail that is no whole record is never offered.
-    if (got < header_read_size) break;
-    const std::size_t whole = bytes.size() - bytes.size() % header_record_size;
-    carried = bytes.size() - whole;
-    std::copy_n(bytes.data() + whole, carried, buffer.piece - carried);
+    if (!offer_records(scan, settings, sink, *read_ahead, descriptions, lowest_count))
+      fail_step(exit_code::input_not_opened, description_path);
+  } else {
+    std::size_t carried = 0;  // bytes of a record begun in the previous piece, just before `piece`
+    for (;;) {
+      const std::size_t got = header_file->read(buffer.piece, header_read_size);
+      // A header or description file the host fails to read ends the run as one it cannot open: a
+      // bulletin from half an area would look complete.
+      if (header_file->failed()) fail_step(exit_code::input_not_opened, header_file_path);
+      const std::string_view bytes(buffer.piece - carried, carried + got);
+      if (!offer_records(scan, settings, sink, bytes, descriptions, lowest_count))
+        fail_step(exit_code::input_not_opened, description_path);
+      // A short tail that is no whole record is never offered.
+      if (got < header_read_size) break;
+      const std::size_t whole = bytes.size() - bytes.size() % header_record_size;
+      carried = bytes.size() - whole;
+      std::copy_n(bytes.data() + whole, carried, buffer.piece - carried);
+    }
   }
   erase_line(console);
+  sink.end_area();
 }
 
-// What the readers ahead of the scan know of the table: the records it held when the scan last
-// finished an area that changed it. Each was offered before any record of a file still ahead.
-struct table_for_readers {
+// What the readers ahead of the scan know of the sink: its filter as the scan last finished an
+// area in which the sink took a record. Null while the sink may need every record.
+struct sink_for_readers {
   std::mutex mutex;
-  early_filter known;
+  std::unique_ptr<ahead_filter> known;
 };
 
-// Keeps of a header file read ahead every record the table might take, knowing the table as it
-// stood when the file was begun and the file's own records before each one.
+// Keeps of a header file read ahead every record that may be offered and that the sink may
+// take, knowing the sink as it stood when the file was begun and the file's records before.
 class header_sieve final : public record_sieve {
  public:
-  explicit header_sieve(const early_filter& known) : known_(known) {}
+  explicit header_sieve(std::unique_ptr<ahead_filter> known) : known_(std::move(known)) {}
   bool keep(const char* bytes) override {
-    if (downloads_at(bytes) < early_filter_floor(known_)) return false;
-    return read_offered_record(bytes, record_) && may_be_taken(known_, record_);
+    if (known_ && downloads_at(bytes) < known_->floor()) return false;
+    return read_offered_record(bytes, record_) && (!known_ || known_->may_be_needed(record_));
   }
 
  private:
-  early_filter known_;
+  std::unique_ptr<ahead_filter> known_;
   header_record record_;
 };
 
-std::unique_ptr<read_ahead> start_reading_ahead(run_context& run, const std::vector<std::string>& header_names,
-                                                table_for_readers& table) {
-  table.known = early_filter_for(run.table, run.options.max_downloads);
+std::unique_ptr<read_ahead> start_reading_ahead(host_files& files, const scan_settings& settings,
+                                                const std::vector<std::string>& header_names, scan_sink& sink,
+                                                sink_for_readers& shared) {
+  shared.known = sink.filter_ahead();
   read_ahead_request request;
   request.record_size = header_record_size;
   request.paths.reserve(header_names.size());
-  for (const std::string& name : header_names) request.paths.push_back(run.board.header_path + name);
-  request.make_sieve = [&table](std::size_t) {
-    const std::lock_guard lock(table.mutex);
-    return std::make_unique<header_sieve>(table.known);
+  for (const std::string& name : header_names) request.paths.push_back(settings.header_path + name);
+  request.make_sieve = [&shared](std::size_t) {
+    const std::lock_guard lock(shared.mutex);
+    return std::make_unique<header_sieve>(shared.known ? shared.known->copy() : nullptr);
   };
-  return run.machine.files.start_read_ahead(std::move(request));
+  return files.start_read_ahead(std::move(request));
 }
 
 }  // namespace
 
-void open_files_ra(run_context& run) {
-  run.working_path = run.system_path + "FILES.RA";
-  run.scan.files_ra = run.machine.files.open_read(run.working_path);
-  run.scan.index = files_ra_index{};
-  if (!run.scan.files_ra) fatal_exit(run, exit_code::files_ra_not_opened, run.system_path);
+scan_settings scan_settings_of(const board_settings& board, std::int32_t list_security, bool full_descriptions) {
+  return {board.header_path, board.description_path, board.header_search_pattern, list_security, full_descriptions};
 }
 
-void check_directories(run_context& run) {
-  host_files& files = run.machine.files;
-  if (!files.directory_exists(run.board.header_path))
-    fatal_exit(run, exit_code::header_path_invalid, run.board.header_path);
-  if (!files.directory_exists(run.board.description_path))
-    fatal_exit(run, exit_code::description_path_invalid, run.board.description_path);
-  if (!files.directory_exists(run.options.out_path)) fatal_exit(run, exit_code::out_path_invalid, run.options.out_path);
+void open_files_ra(host_files& files, std::string_view system_path, file_scan_state& scan) {
+  scan.system_path = std::string(system_path);
+  scan.files_ra = files.open_read(scan.system_path + "FILES.RA");
+  scan.index = files_ra_index{};
+  if (!scan.files_ra) files_ra_failed(scan);
 }
 
-void scan_file_areas(run_context& run) {
+void check_directories(host_files& files, const scan_settings& settings, std::string_view out_path) {
+  if (!files.directory_exists(settings.header_path)) fail_step(exit_code::header_path_invalid, settings.header_path);
+  if (!files.directory_exists(settings.description_path))
+    fail_step(exit_code::description_path_invalid, settings.description_path);
+  if (!files.directory_exists(out_path)) fail_step(exit_code::out_path_invalid, out_path);
+}
+
+void scan_file_areas(host machine, const scan_settings& settings, file_scan_state& scan, log_stream& log,
+                     scan_sink& sink) {
   // The directory search's own order; the header files are not sorted.
-  const std::optional<std::vector<std::string>> header_names =
-      run.machine.files.find_files(run.board.header_search_pattern);
+  const std::optional<std::vector<std::string>> header_names = machine.files.find_files(settings.header_search_pattern);
   // A header directory that cannot be listed would give a bulletin without a single area.
-  if (!header_names) fatal_exit(run, exit_code::header_path_invalid, run.board.header_path);
+  if (!header_names) fail_step(exit_code::header_path_invalid, settings.header_path);
   const std::unique_ptr<header_buffer> buffer(new header_buffer);
-  // Declared before the readers, so that it outlives them: a fatal end of the scan stops and
-  // joins every reader as it unwinds, before it leaves here.
-  table_for_readers shared;
-  const std::unique_ptr<read_ahead> ahead = start_reading_ahead(run, *header_names, shared);
+  // Declared before the readers, so that it outlives them: a failed step stops and joins every
+  // reader as it unwinds, before it leaves the scan.
+  sink_for_readers shared;
+  const std::unique_ptr<read_ahead> ahead = start_reading_ahead(machine.files, settings, *header_names, sink, shared);
   for (std::size_t i = 0; i < header_names->size(); ++i) {
     const std::optional<std::string_view> kept = ahead ? ahead->take(i) : std::nullopt;
-    const std::uint64_t taken_before = run.scan.records_taken;
-    scan_header_file(run, (*header_names)[i], *buffer, kept);
-    if (ahead && run.scan.records_taken != taken_before) {
-      early_filter known = early_filter_for(run.table, run.options.max_downloads);
+    const std::uint64_t taken_before = scan.records_taken;
+    scan_header_file(machine, settings, scan, log, sink, (*header_names)[i], *buffer, kept);
+    if (ahead && scan.records_taken != taken_before) {
+      std::unique_ptr<ahead_filter> known = sink.filter_ahead();
       const std::lock_guard lock(shared.mutex);
-      shared.known = known;
+      shared.known = std::move(known);
     }
   }
-  run.scan.files_ra.reset();
-  run.scan.index = files_ra_index{};
+  scan.files_ra.reset();
+  scan.index = files_ra_index{};
 }
 
 int area_number(std::string_view header_file_name) {
@@ -282,9 +296,9 @@ int area_number(std::string_view header_file_name) {
   return static_cast<std::int16_t>(value);
 }
 
-bool read_area_record(run_context& run, int area) {
-  files_ra_index& index = run.scan.index;
-  if (!index.built) build_index(run);
+bool read_area_record(file_scan_state& scan, int area) {
+  files_ra_index& index = scan.index;
+  if (!index.built) build_index(scan);
   if (area < 1) return false;
   std::uint32_t position = 0;  // counted from 1
   if (index.area_numbers_in_use) {
@@ -293,21 +307,21 @@ bool read_area_record(run_context& run, int area) {
     position = static_cast<std::uint32_t>(area);
   }
   if (position == 0) return false;
-  area_record& record = run.scan.area;
+  area_record& record = scan.area;
   const std::size_t kept_at = static_cast<std::size_t>(position - 1) * area_record_size;
   if (kept_at + area_record_size <= index.records.size()) {
     std::copy_n(index.records.data() + kept_at, area_record_size, record.bytes.begin());
     return true;
   }
   record.bytes.fill('\0');
-  input_file& files_ra = *run.scan.files_ra;
-  if (!files_ra.seek(static_cast<std::uint64_t>(position - 1) * area_record_size)) files_ra_failed(run);
+  input_file& files_ra = *scan.files_ra;
+  if (!files_ra.seek(static_cast<std::uint64_t>(position - 1) * area_record_size)) files_ra_failed(scan);
   files_ra.read(record.bytes.data(), record.bytes.size());
-  if (files_ra.failed()) files_ra_failed(run);
+  if (files_ra.failed()) files_ra_failed(scan);
   return true;
 }
 
-bool read_description(text_reader& file, std::uint32_t pointer, std::array<char, description_size>& buffer,
+bool read_description(text_reader& file, std::uint32_t pointer, description_buffer& buffer,
                       bool full_descriptions) {
   buffer[0] = '\0';
   if ((pointer & 0x80000000u) != 0) return true;

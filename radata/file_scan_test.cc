@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -14,7 +15,7 @@
 #include "platform/text_mode.h"
 #include "radata/configuration.h"
 #include "ranking/rank_table_reference.h"
-#include "run/run_context.h"
+#include "run/fatal_exit.h"
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
 #include "testing/reading_ahead_files.h"
@@ -26,45 +27,54 @@ namespace {
 const std::string hdr = "C:\\RA\\FILES\\HDR\\";
 const std::string txt = "C:\\RA\\FILES\\TXT\\";
 
-// A board in a fake host, read up to the point where the scan begins.
-// With `reading`, on files that read the header files ahead.
+// A board in a fake host, read up to the point where the scan begins, and the table the scan
+// fills; with `reading`, on files that read the header files ahead.
 struct scan_run {
   fake_host fake;
-  std::unique_ptr<reading_ahead_files> reading_files;
-  std::unique_ptr<run_context> run;
-  explicit scan_run(const board_builder& board, std::int32_t list_security = 65535,
-                    const std::optional<reader_settings>& reading = {}) {
-    board.write_to(fake.files);
-    if (reading) {
-      reading_files = std::make_unique<reading_ahead_files>(fake.files, *reading);
-      run = std::make_unique<run_context>(host{*reading_files, fake.console, fake.clock, fake.environment});
-    } else {
-      run = std::make_unique<run_context>(fake);
-    }
-    run->system_path = "C:\\RA\\";
-    run->options.list_security = list_security;
-    read_configuration(*run);
-    build_data_paths(*run);
-    open_files_ra(*run);
+  board_settings board;
+  std::string out_path;
+  file_scan_state state;
+  log_stream log{fake};
+  std::int32_t list_security;
+  bool full_descriptions = true;
+  int max_downloads = default_max_downloads;
+  std::unique_ptr<rank_table> owned_table = std::make_unique<rank_table>();
+  rank_table& table = *owned_table;
+  std::optional<step_failure> failure;  // of the last scan
+  std::optional<reader_settings> reading;
+
+  explicit scan_run(const board_builder& builder, std::int32_t list_security = 65535) : list_security(list_security) {
+    builder.write_to(fake.files);
+    read_configuration(fake, "C:\\RA\\", board, &out_path);
+    build_data_paths(board, out_path);
+    open_files_ra(fake.files, "C:\\RA\\", state);
     fake.console.transcript.clear();
     fake.files.journal.clear();
   }
+  scan_settings settings() const { return scan_settings_of(board, list_security, full_descriptions); }
   std::optional<exit_code> scan() {
-    return stop_code([&] { scan_file_areas(*run); });
+    rank_table_sink ranked(table, max_downloads);
+    std::optional<reading_ahead_files> files;
+    if (reading) files.emplace(fake.files, *reading);
+    const host machine = files ? host{*files, fake.console, fake.clock, fake.environment} : host(fake);
+    failure = failure_of([&] { scan_file_areas(machine, settings(), state, log, ranked); });
+    return failure ? std::optional(failure->code) : std::nullopt;
   }
+  // The console message of the last scan's failure.
+  std::string failure_message() const { return failure ? message_text(failure->code, failure->detail) : ""; }
   bool opened(const std::string& path) const {
     return std::count(fake.files.journal.begin(), fake.files.journal.end(), "open " + path) != 0;
   }
   // The names in the table, in alphabetical order whatever order the table keeps them in.
   std::vector<std::string> table_names() const {
     std::vector<std::string> names;
-    for (int i = 0; i < run->table.count; ++i) names.emplace_back(header_file_name(run->table.headers[i]));
+    for (int i = 0; i < table.count; ++i) names.emplace_back(header_file_name(table.headers[i]));
     std::sort(names.begin(), names.end());
     return names;
   }
   std::string description_of(std::string_view name) const {
-    for (int i = 0; i < run->table.count; ++i)
-      if (header_file_name(run->table.headers[i]) == name) return std::string(entry_description(run->table, i));
+    for (int i = 0; i < table.count; ++i)
+      if (header_file_name(table.headers[i]) == name) return std::string(entry_description(table, i));
     return "(not in the table)";
   }
 };
@@ -86,14 +96,15 @@ bool table_takes_records() {
 
 }  // namespace
 
-TEST(OpenFilesRa, MissingFileEndsWithCode12) {
+TEST(OpenFilesRa, MissingFileFailsWithCode12) {
   fake_host fake;
   board_builder().write_to(fake.files);
   fake.files.remove("C:\\RA\\FILES.RA");
-  run_context run(fake);
-  run.system_path = "C:\\RA\\";
-  EXPECT_EQ(exit_code::files_ra_not_opened, stop_code([&] { open_files_ra(run); }));
-  EXPECT_NE(std::string::npos, fake.console.transcript.find("The file C:\\RA\\FILES.RA could not be opened."));
+  file_scan_state scan;
+  const std::optional<step_failure> failure = failure_of([&] { open_files_ra(fake.files, "C:\\RA\\", scan); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(exit_code::files_ra_not_opened, failure->code);
+  EXPECT_EQ("The file C:\\RA\\FILES.RA could not be opened.", message_text(failure->code, failure->detail));
 }
 
 TEST(CheckDirectories, FirstMissingDirectoryDecides) {
@@ -111,12 +122,12 @@ TEST(CheckDirectories, FirstMissingDirectoryDecides) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.shown);
     scan_run s{board_builder()};
-    s.run->board.header_path = r.header;
-    s.run->board.description_path = r.description;
-    s.run->options.out_path = r.out;
-    EXPECT_EQ(r.code, stop_code([&] { check_directories(*s.run); }));
+    s.board.header_path = r.header;
+    s.board.description_path = r.description;
+    const std::optional<step_failure> failure = failure_of([&] { check_directories(s.fake.files, s.settings(), r.out); });
+    EXPECT_EQ(r.code, failure ? std::optional(failure->code) : std::nullopt);
     if (r.code) {
-      EXPECT_NE(std::string::npos, s.fake.console.transcript.find(r.shown));
+      EXPECT_EQ(r.shown, message_text(failure->code, failure->detail));
     }
   }
 }
@@ -158,10 +169,10 @@ TEST(ReadAreaRecord, ByAreaNumberWhereTheBoardKeepsThem) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.area);
     scan_run s{*r.board};
-    const bool found = read_area_record(*s.run, r.area);
+    const bool found = read_area_record(s.state, r.area);
     EXPECT_EQ(r.name.has_value(), found);
     if (found && r.name) {
-      EXPECT_EQ(*r.name, unpack_prefixed_string(std::span(s.run->scan.area.bytes).subspan(area_name_offset)));
+      EXPECT_EQ(*r.name, unpack_prefixed_string(std::span(s.state.area.bytes).subspan(area_name_offset)));
     }
   }
 }
@@ -170,8 +181,8 @@ TEST(ReadAreaRecord, ShortTailOfFilesRaIsNoRecord) {
   board_builder board = board_builder().area_numbers(false).area(1, "One", 0).area(2, "Two", 0);
   board.extra_file("C:\\RA\\FILES.RA", board.files_ra_bytes() + std::string(100, '\x05'));
   scan_run s{board};
-  EXPECT_TRUE(read_area_record(*s.run, 2));
-  EXPECT_FALSE(read_area_record(*s.run, 3));
+  EXPECT_TRUE(read_area_record(s.state, 2));
+  EXPECT_FALSE(read_area_record(s.state, 3));
 }
 
 TEST(ReadAreaRecord, KeptFilesRaAndOneReadAtEachAreaGiveTheSameRecords) {
@@ -192,19 +203,19 @@ TEST(ReadAreaRecord, KeptFilesRaAndOneReadAtEachAreaGiveTheSameRecords) {
       }
       scan_run s{board};
       const auto area_name = [&] {
-        return std::string(unpack_prefixed_string(std::span(s.run->scan.area.bytes).subspan(area_name_offset)));
+        return std::string(unpack_prefixed_string(std::span(s.state.area.bytes).subspan(area_name_offset)));
       };
       for (const int position : {records, 1, 2, kept - 1, kept, records - 1}) {
         const int area = area_at(position);
         SCOPED_TRACE(area);
-        ASSERT_TRUE(read_area_record(*s.run, area));
+        ASSERT_TRUE(read_area_record(s.state, area));
         EXPECT_EQ("Area " + std::to_string(area), area_name());
       }
-      EXPECT_FALSE(read_area_record(*s.run, records + 1));
+      EXPECT_FALSE(read_area_record(s.state, records + 1));
       // Only the larger FILES.RA is read again once the index is built: put another file under it.
       s.fake.files.add_file("C:\\RA\\RENAMED.RA", renamed.files_ra_bytes());
-      s.run->scan.files_ra = s.fake.files.open_read("C:\\RA\\RENAMED.RA");
-      ASSERT_TRUE(read_area_record(*s.run, 1));
+      s.state.files_ra = s.fake.files.open_read("C:\\RA\\RENAMED.RA");
+      ASSERT_TRUE(read_area_record(s.state, 1));
       EXPECT_EQ(records > kept ? "Renamed 1" : "Area 1", area_name());
     }
   }
@@ -249,7 +260,7 @@ TEST(ScanFileAreas, AreasInSearchOrderJudgedByTheirOwnRecord) {
   EXPECT_EQ(area_line(" 2", "Games") + area_line(" 7", "Utilities"), s.fake.console.transcript);
   EXPECT_FALSE(s.opened(txt + "FDB123.TXT"));
   EXPECT_FALSE(s.opened(txt + "FDB9.TXT"));
-  EXPECT_EQ(nullptr, s.run->scan.files_ra);
+  EXPECT_EQ(nullptr, s.state.files_ra);
 
   scan_run all{board};
   EXPECT_EQ(std::nullopt, all.scan());
@@ -301,8 +312,8 @@ TEST(ScanFileAreas, Code4NamesTheFileThatCouldNotBeOpened) {
     const std::optional<exit_code> code = s.scan();
     EXPECT_EQ(r.named ? std::optional(exit_code::input_not_opened) : std::nullopt, code);
     if (!r.named) continue;
-    EXPECT_EQ(*r.named, s.run->working_path);
-    EXPECT_NE(std::string::npos, s.fake.console.transcript.find("Error opening input file (" + *r.named + ").  Aborting..."));
+    EXPECT_EQ(*r.named, s.failure->detail);
+    EXPECT_EQ("Error opening input file (" + *r.named + ").  Aborting...", s.failure_message());
   }
 }
 
@@ -402,8 +413,8 @@ TEST(ScanFileAreas, OneLineModeNeverKeepsBytesOfAReplacedEntry) {
                  .area(1, "Utilities", 0)
                  .file(1, "FIRST.ZIP", 1, "A first description, long enough to fill the line")
                  .file(1, "SECOND.ZIP", 9, "ab\r\ncd")};
-  s.run->options.max_downloads = 1;
-  s.run->options.full_descriptions = false;
+  s.max_downloads = 1;
+  s.full_descriptions = false;
   EXPECT_EQ(std::nullopt, s.scan());
   EXPECT_EQ(std::vector<std::string>{"SECOND.ZIP"}, s.table_names());
   EXPECT_EQ("ab", s.description_of("SECOND.ZIP"));
@@ -488,12 +499,13 @@ TEST(ScanFileAreas, TableMatchesTheLiteralRankingOnABoardOfTies) {
   for (const int max_downloads : {1, 7, 40}) {
     for (const std::optional<reader_settings>& reading : readings) {
       SCOPED_TRACE("max " + std::to_string(max_downloads) + (reading ? ", reading ahead" : ""));
-      scan_run s{board, 65535, reading};
-      s.run->options.max_downloads = max_downloads;
+      scan_run s{board};
+      s.max_downloads = max_downloads;
+      s.reading = reading;
 
       // The same records, in the scan's order, through the algorithm as it is written down.
       rank_table literal;
-      const std::vector<std::string> header_names = s.fake.files.find_files(s.run->board.header_search_pattern).value();
+      const std::vector<std::string> header_names = s.fake.files.find_files(s.board.header_search_pattern).value();
       for (const std::string& header_name : header_names) {
         const std::string& headers = s.fake.files.contents(hdr + header_name);
         const std::string& descriptions =
@@ -513,7 +525,7 @@ TEST(ScanFileAreas, TableMatchesTheLiteralRankingOnABoardOfTies) {
       }
 
       ASSERT_EQ(std::nullopt, s.scan());
-      rank_table& scanned = s.run->table;
+      rank_table& scanned = s.table;
       for (const bool sorted : {false, true}) {
         // A record the readers drop would have sorted the full table as it was refused; with it
         // gone, the table may end the scan unsorted, and the final sort gives the same order.
@@ -533,10 +545,59 @@ TEST(ScanFileAreas, TableMatchesTheLiteralRankingOnABoardOfTies) {
       // The same lines shown, in the same order.
       if (reading) {
         scan_run plain{board};
-        plain.run->options.max_downloads = max_downloads;
+        plain.max_downloads = max_downloads;
         ASSERT_EQ(std::nullopt, plain.scan());
         EXPECT_EQ(plain.fake.console.transcript, s.fake.console.transcript);
       }
     }
+  }
+}
+
+TEST(ScanFileAreas, ReadingAheadWritesEveryListByteForByteAsReadingAlone) {
+  // Ties everywhere, areas above the list security and one without files: each list besides the
+  // main one needs records the main table refuses, and the readers must keep them.
+  const char* const names[] = {"A.ZIP", "a.zip", "README", "readme.txt", "ZOO.ZIP", "Zoo.Zip", "FILE.ARJ", "X."};
+  const char* const uploaders[] = {"Sysop", "SYSOP", "Jane Doe", "J. Random", ""};
+  board_builder board;
+  std::mt19937 random(2026);
+  for (int area = 1; area <= 40; ++area) {
+    board.area(area, "Area " + std::to_string(area), area % 9 == 0 ? 100 : 10);
+    if (area == 17) {
+      board.empty_area_files(area);
+      continue;
+    }
+    for (int n = 0; n < 60; ++n) {
+      const std::uint32_t r = random();
+      board.file(area, names[(r >> 8) % std::size(names)], static_cast<std::uint16_t>(r % 40 == 0 ? 5 + r % 9 : r % 5),
+                 "area " + std::to_string(area) + " file " + std::to_string(n))
+          .uploader(uploaders[(r >> 16) % std::size(uploaders)]);
+    }
+  }
+  const auto run = [&](const std::vector<std::string>& arguments, const std::optional<reader_settings>& reading,
+                       std::map<std::string, std::string>& written, std::string& shown) {
+    fake_host fake;
+    fake.environment.set("RA", "C:\\RA");
+    board.write_to(fake.files);
+    std::optional<reading_ahead_files> files;
+    if (reading) files.emplace(fake.files, *reading);
+    const host machine = files ? host{*files, fake.console, fake.clock, fake.environment} : host(fake);
+    const int status = run_program(machine, arguments);
+    for (const std::string& path : fake.files.paths()) written[path] = fake.files.contents(path);
+    shown = fake.console.transcript;
+    return status;
+  };
+  const std::vector<std::string> switch_sets[] = {
+      {"LOG", "SEC=10"}, {"LOG", "AREAS"}, {"UPLOADERS", "MAX=3"}, {"AREAS", "UPLOADERS", "MAX=1", "NOFULLDESC"},
+      {"AREAS", "MAX=7", "SEC=10"}};
+  for (const std::vector<std::string>& arguments : switch_sets) {
+    std::string label;
+    for (const std::string& a : arguments) label += a + " ";
+    SCOPED_TRACE(label);
+    std::map<std::string, std::string> alone, ahead;
+    std::string alone_shown, ahead_shown;
+    EXPECT_EQ(0, run(arguments, std::nullopt, alone, alone_shown));
+    EXPECT_EQ(0, run(arguments, reader_settings{3, 4, 8 * 1024, 1024, false}, ahead, ahead_shown));
+    EXPECT_EQ(alone, ahead);
+    EXPECT_EQ(alone_shown, ahead_shown);
   }
 }

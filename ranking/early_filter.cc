@@ -11,9 +11,14 @@ bool ranks_below(const early_filter& filter, std::size_t a, std::size_t b) {
 
 }  // namespace
 
-early_filter early_filter_for(const rank_table& table, int max_downloads) {
+early_filter early_filter_knowing_nothing(int max_downloads) {
   early_filter filter;
   filter.limit = std::clamp(max_downloads, 1, rank_capacity);
+  return filter;
+}
+
+early_filter early_filter_for(const rank_table& table, int max_downloads) {
+  early_filter filter = early_filter_knowing_nothing(max_downloads);
   const int count = std::clamp(table.count, 0, rank_capacity);
   for (int i = 0; i < count; ++i) may_be_taken(filter, table.headers[static_cast<std::size_t>(i)]);
   return filter;
@@ -43,4 +48,8 @@ bool may_be_taken(early_filter& filter, const header_record& record) {
     place = worse;
   }
   return true;
+}
+
+std::unique_ptr<ahead_filter> rank_table_sink::filter_ahead() {
+  return std::make_unique<rank_ahead_filter>(early_filter_for(table_, max_downloads_));
 }

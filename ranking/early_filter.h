@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "radata/board_records.h"
+#include "radata/scan_sink.h"
 #include "ranking/rank_table.h"
 
 struct early_filter {
@@ -20,6 +22,8 @@ struct early_filter {
   std::array<std::uint8_t, rank_capacity> worst_first{};
 };
 
+// A filter for a table of `max_downloads` entries that knows of no record yet.
+early_filter early_filter_knowing_nothing(int max_downloads);
 // A filter that knows the records `table` holds for `max_downloads`: each one was offered
 // before any record still to come.
 early_filter early_filter_for(const rank_table& table, int max_downloads);
@@ -35,3 +39,15 @@ inline const header_record& worst_known(const early_filter& filter) { return fil
 inline std::uint16_t early_filter_floor(const early_filter& filter) {
   return filter.count < filter.limit ? 0 : header_downloads(worst_known(filter));
 }
+
+// The early filter as the scan's readers ask it, for one rank table's records.
+class rank_ahead_filter final : public ahead_filter {
+ public:
+  explicit rank_ahead_filter(const early_filter& filter) : filter_(filter) {}
+  std::unique_ptr<ahead_filter> copy() const override { return std::make_unique<rank_ahead_filter>(filter_); }
+  std::uint16_t floor() const override { return early_filter_floor(filter_); }
+  bool may_be_needed(const header_record& record) override { return may_be_taken(filter_, record); }
+
+ private:
+  early_filter filter_;
+};

@@ -124,3 +124,9 @@ std::optional<int> offer_record(rank_table& table, int max_downloads, const head
   }
   return index;
 }
+
+description_buffer* rank_table_sink::offer(const header_record& record) {
+  const std::optional<int> index = offer_record(table_, max_downloads_, record);
+  if (!index || *index < 0 || *index >= rank_capacity) return nullptr;
+  return &table_.descriptions[static_cast<std::size_t>(*index)];
+}

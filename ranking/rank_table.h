@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "radata/board_records.h"
+#include "radata/scan_sink.h"
 
 inline constexpr int rank_capacity = 40;
-inline constexpr std::size_t description_size = 1000;  // a text of at most 999 characters and its zero
 
 struct rank_table {
   std::array<header_record, rank_capacity> headers{};
-  std::array<std::array<char, description_size>, rank_capacity> descriptions{};
+  std::array<description_buffer, rank_capacity> descriptions{};
   int count = 0;  // entries 0 to count - 1 are in use
   // Entries 0 to sorted_count - 1 are known to stand in rank order, so the sort can pass them
   // over. offer_record and sort_rank_table keep it; code that changes a header by other means
@@ -53,3 +53,17 @@ inline std::uint16_t lowest_count_taken(const rank_table& table, int max_downloa
 // Equal entries may end in either order, always the same one for the same table.
 void sort_rank_table(rank_table& table);
 
+// The scan's way into a table of at most `max_downloads` entries: each record offered goes
+// through offer_record, and its description into the entry that took it.
+class rank_table_sink final : public scan_sink {
+ public:
+  rank_table_sink(rank_table& table, int max_downloads) : table_(table), max_downloads_(max_downloads) {}
+  std::uint16_t lowest_count() override { return lowest_count_taken(table_, max_downloads_); }
+  description_buffer* offer(const header_record& record) override;
+  // Knows the table's entries: refuses what the table is sure to refuse.
+  std::unique_ptr<ahead_filter> filter_ahead() override;
+
+ private:
+  rank_table& table_;
+  int max_downloads_;
+};

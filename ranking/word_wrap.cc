@@ -5,9 +5,8 @@
 #include <new>
 #include <string_view>
 
+#include "common/exit_codes.h"
 #include "ranking/rank_table.h"
-#include "run/fatal_exit.h"
-#include "run/run_context.h"
 
 namespace {
 
@@ -85,11 +84,12 @@ char* word_wrap(char* text, std::uint16_t width, std::size_t room) {
 
 char* word_wrap(char* text, std::uint16_t width) { return word_wrap(text, width, std::strlen(text) + 1); }
 
-void wrap_descriptions(run_context& run) { wrap_descriptions(run, heap_copy); }
+void wrap_descriptions(rank_table& table, bool full_descriptions) {
+  wrap_descriptions(table, full_descriptions, heap_copy);
+}
 
-void wrap_descriptions(run_context& run, working_copy_source source) {
-  if (!run.options.full_descriptions) return;
-  rank_table& table = run.table;
+void wrap_descriptions(rank_table& table, bool full_descriptions, working_copy_source source) {
+  if (!full_descriptions) return;
   const int count = std::clamp(table.count, 0, rank_capacity);
   for (int index = 0; index < count; ++index) {
     const std::string_view text = entry_description(table, index);
@@ -100,7 +100,7 @@ void wrap_descriptions(run_context& run, working_copy_source source) {
       copy = source(description_size);
     } catch (const std::bad_alloc&) {
     }
-    if (!copy) fatal_exit(run, exit_code::no_memory);
+    if (!copy) fail_step(exit_code::no_memory);
     const std::size_t length = std::min(text.size(), description_size - 1);
     std::memcpy(copy.get(), text.data(), length);
     copy[length] = '\0';

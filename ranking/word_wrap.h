@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-struct run_context;
+struct rank_table;
 
 // The width given to word_wrap: a wrapped line holds at most 44 columns.
 inline constexpr std::uint16_t wrap_width = 45;
@@ -14,12 +14,13 @@ inline constexpr std::size_t wrap_threshold = 48;
 // Gives the buffer a description is wrapped in; may throw std::bad_alloc.
 using working_copy_source = std::unique_ptr<char[]> (*)(std::size_t size);
 
-// Wraps every description of the table that needs it, in place; ends the run with code 14 when
-// there is no memory for the working copy. Leaves every description alone with NOFULLDESC, and
-// any of 48 characters or fewer or holding a box's top-left corner (bytes 201, 213, 214, 218).
-void wrap_descriptions(run_context& run);
+// Wraps every description of the table that needs it, in place; fails the step with code 14 when
+// there is no memory for the working copy. Leaves every description alone without full
+// descriptions (NOFULLDESC), and any of 48 characters or fewer or holding a box's top-left corner
+// (bytes 201, 213, 214, 218).
+void wrap_descriptions(rank_table& table, bool full_descriptions);
 // The same, taking each working copy from `source`.
-void wrap_descriptions(run_context& run, working_copy_source source);
+void wrap_descriptions(rank_table& table, bool full_descriptions, working_copy_source source);
 
 // Rewrites a zero-terminated text in place so that no line reaches `width` columns; returns it.
 // Line breaks become line feeds put in place of the separators they fall on, and earlier line

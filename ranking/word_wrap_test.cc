@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/fake_host.h"
+#include "common/exit_codes.h"
 #include "ranking/rank_table.h"
-#include "run/fatal_exit.h"
-#include "run/run_context.h"
 
 namespace {
 
@@ -45,17 +44,17 @@ std::string without_white(const std::string& text) {
   return kept;
 }
 
-// A run whose table holds these descriptions, in order.
-struct wrap_run {
-  explicit wrap_run(const std::vector<std::string>& texts) : run(fake) {
+// A table whose entries hold only the given descriptions. The table is large: it lives on the heap.
+struct wrap_table {
+  explicit wrap_table(const std::vector<std::string>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      std::memcpy(run.table.descriptions[i].data(), texts[i].data(), texts[i].size());
+      std::memcpy(table.descriptions[i].data(), texts[i].data(), texts[i].size());
     }
-    run.table.count = static_cast<int>(texts.size());
+    table.count = static_cast<int>(texts.size());
   }
-  std::string description(int index) const { return std::string(entry_description(run.table, index)); }
-  fake_host fake;
-  run_context run;
+  std::string description(int index) const { return std::string(entry_description(table, index)); }
+  std::unique_ptr<rank_table> owned = std::make_unique<rank_table>();
+  rank_table& table = *owned;
 };
 
 }  // namespace
@@ -226,8 +225,8 @@ TEST(WrapDescriptions, WrapsOnlyLongPlainDescriptions) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.comment);
-    wrap_run wrap({"short", r.text, text49});
-    wrap_descriptions(wrap.run);
+    wrap_table wrap({"short", r.text, text49});
+    wrap_descriptions(wrap.table, true);
     EXPECT_EQ("short", wrap.description(0));
     EXPECT_EQ(r.result, wrap.description(1));
     EXPECT_EQ("A line that is not long stays as it\nstands!!!!!!!", wrap.description(2));  // each entry on its own
@@ -236,25 +235,24 @@ TEST(WrapDescriptions, WrapsOnlyLongPlainDescriptions) {
 
 TEST(WrapDescriptions, NoFullDescriptionsLeavesEveryTextAlone) {
   const std::string text = "This is a fairly long description of a file that will be wrapped at forty-five columns.";
-  wrap_run wrap({text, std::string(60, 'w')});
-  wrap.run.options.full_descriptions = false;
-  wrap_descriptions(wrap.run);
+  wrap_table wrap({text, std::string(60, 'w')});
+  wrap_descriptions(wrap.table, false);
   EXPECT_EQ(text, wrap.description(0));
   EXPECT_EQ(std::string(60, 'w'), wrap.description(1));
 }
 
 TEST(WrapDescriptions, EntriesPastTheCountStayAsTheyAre) {
   const std::string text = "This is a fairly long description of a file that will be wrapped at forty-five columns.";
-  wrap_run wrap({text, text});
-  wrap.run.table.count = 1;
-  wrap_descriptions(wrap.run);
+  wrap_table wrap({text, text});
+  wrap.table.count = 1;
+  wrap_descriptions(wrap.table, true);
   EXPECT_EQ("This is a fairly long description of a file\nthat will be wrapped at forty-five columns.", wrap.description(0));
   EXPECT_EQ(text, wrap.description(1));
 }
 
-TEST(WrapDescriptions, NoMemoryForTheWorkingCopyEndsTheRunWithCode14) {
+TEST(WrapDescriptions, NoMemoryForTheWorkingCopyFailsWithCode14) {
   const std::string text = "This is a fairly long description of a file that will be wrapped at forty-five columns.";
-  wrap_run wrap({text, text});
+  wrap_table wrap({text, text});
   // The first copy is had, the second is not.
   static int copies;
   copies = 0;
@@ -263,12 +261,11 @@ TEST(WrapDescriptions, NoMemoryForTheWorkingCopyEndsTheRunWithCode14) {
     return std::unique_ptr<char[]>(new char[size]);
   };
   try {
-    wrap_descriptions(wrap.run, scarce);
-    FAIL() << "the run went on";
-  } catch (const run_stopped& stop) {
-    EXPECT_EQ(exit_code::no_memory, stop.code);
+    wrap_descriptions(wrap.table, true, scarce);
+    FAIL() << "the wrap went on";
+  } catch (const step_failure& failure) {
+    EXPECT_EQ(exit_code::no_memory, failure.code);
   }
-  EXPECT_NE(std::string::npos, wrap.fake.console.plain_text().find("Not enough memory to allocate buffer!"));
   EXPECT_EQ("This is a fairly long description of a file\nthat will be wrapped at forty-five columns.", wrap.description(0));
   EXPECT_EQ(text, wrap.description(1));
 }

@@ -22,9 +22,9 @@ constexpr message messages[] = {
     {exit_code::config_not_opened, "The config file (", "CONFIG.RA) could not be opened!"},
     {exit_code::wrong_version, "This program is designed to work with RemoteAccess version 2.xx.", nullptr},
     {exit_code::input_not_opened, "Error opening input file (", ").  Aborting..."},
-    {exit_code::ansi_not_created, "The output file ", "HITBO.ANS could not be created."},
-    {exit_code::ascii_not_created, "The output file ", "HITBO.ASC could not be created."},
-    {exit_code::avatar_not_created, "The output file ", "HITBO.AVT could not be created."},
+    {exit_code::ansi_not_created, "The output file ", " could not be created."},
+    {exit_code::ascii_not_created, "The output file ", " could not be created."},
+    {exit_code::avatar_not_created, "The output file ", " could not be created."},
     {exit_code::header_path_invalid, "Invalid directory!  (", ")"},
     {exit_code::description_path_invalid, "Invalid directory!  (", ")"},
     {exit_code::out_path_invalid, "Invalid output directory!  (", ")"},
@@ -65,7 +65,9 @@ void fatal_exit(run_context& run, exit_code code, std::string_view detail) {
   }
   // The help screen and the log's own failure have no log text.
   if (run.options.log_enabled && code != exit_code::help && code != exit_code::log_not_opened)
-    log_error(run, text);
+    log_error(run.log, text);
   run.machine.clock.wait_seconds(1);
   throw run_stopped{code};
 }
+
+void fatal_exit(run_context& run, const step_failure& failure) { fatal_exit(run, failure.code, failure.detail); }

@@ -1,28 +1,14 @@
 #pragma once
-// The one way a run ends early: a numbered condition, which is also the exit status.
+// The one place a run ends early: the condition a step reported (common/exit_codes.h) shown,
+// logged and turned into the exit status.
+#include <string>
 #include <string_view>
+
+#include "common/exit_codes.h"
 
 struct run_context;
 
-enum class exit_code {
-  ra_not_set = 1,
-  config_not_opened = 2,
-  wrong_version = 3,
-  input_not_opened = 4,
-  ansi_not_created = 5,
-  ascii_not_created = 6,
-  help = 7,
-  avatar_not_created = 8,
-  header_path_invalid = 9,
-  description_path_invalid = 10,
-  out_path_invalid = 11,
-  files_ra_not_opened = 12,
-  language_not_opened = 13,
-  no_memory = 14,
-  log_not_opened = 16,
-};
-
-// Carries the code to run_program; nothing else catches it.
+// Carries the code to run_program once the condition has been reported; nothing else catches it.
 struct run_stopped {
   exit_code code;
 };
@@ -34,3 +20,5 @@ std::string message_text(exit_code code, std::string_view detail);
 // writes the "! " line when logging, waits one second and ends the run with the code.
 // `detail` fills the message's %s: the path it names.
 [[noreturn]] void fatal_exit(run_context& run, exit_code code, std::string_view detail = {});
+// The same for the condition a step reported.
+[[noreturn]] void fatal_exit(run_context& run, const step_failure& failure);

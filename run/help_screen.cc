@@ -34,6 +34,8 @@ constexpr switch_row rows_after_pause[] = {
     {"  NOAVT            ", "Skips the Avatar file.\r\n"},
     {"  NOMORE           ", "Skips the \"Continue?\" or \"More? (Y/n/=)\" prompt.\r\n"},
     {"  LOG              ", "Outputs to HITBO.LOG in your system directory.\r\n"},
+    {"  AREAS            ", "Also writes a list for each file area (HB<area>.*).\r\n"},
+    {"  UPLOADERS        ", "Also writes the list of top uploaders (HITUP.*).\r\n"},
 };
 
 void show_row(host_console& console, const switch_row& row) {

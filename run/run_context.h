@@ -2,7 +2,6 @@
 // Everything one run holds, from start to exit.
 #include <string>
 
-#include "bulletin/bulletin_colors.h"
 #include "common/settings.h"
 #include "log/activity_log.h"
 #include "platform/host.h"
@@ -11,16 +10,15 @@
 #include "run/multitasker.h"
 
 struct run_context {
-  explicit run_context(host machine_host) : machine(machine_host) {}
+  explicit run_context(host machine_host) : machine(machine_host), log(machine_host) {}
   host machine;
   run_options options;
   board_settings board;
   std::string system_path;   // RA with its backslash
-  std::string working_path;  // the file about to be opened
+  std::string working_path;  // the bulletin about to be written
   int screen_height = 25;
   multitasker_state multitasker;
   log_stream log;
   file_scan_state scan;
   rank_table table;
-  bulletin_colors colors;
 };

@@ -1,12 +1,16 @@
 #include "run/run_sequence.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "bulletin/bulletin_colors.h"
 #include "bulletin/bulletin_files.h"
+#include "bulletin/bulletin_layout.h"
 #include "common/console_lines.h"
 #include "common/text_format.h"
+#include "lists/list_sink.h"
+#include "lists/uploader_tally.h"
 #include "log/activity_log.h"
 #include "platform/dos_path.h"
 #include "radata/configuration.h"
@@ -14,6 +18,7 @@
 #include "ranking/rank_table.h"
 #include "ranking/word_wrap.h"
 #include "run/fatal_exit.h"
+#include "run/list_steps.h"
 #include "run/multitasker.h"
 #include "run/run_context.h"
 #include "run/switches.h"
@@ -36,32 +41,33 @@ void show_suppressed(run_context& run, const char* kind, const char* log_text) {
   show(console, light_grey, "The ");
   show(console, yellow, kind);
   show(console, light_grey, "file will not be created.\r\n");
-  log_info(run, log_text);
+  log_info(run.log, log_text);
 }
 
 void show_switch_summary(run_context& run) {
   host_console& console = run.machine.console;
   if (run.options.log_enabled) {
-    log_info(run, "Path to headers: " + run.board.header_path);
-    log_info(run, "Path to descriptions: " + run.board.description_path);
-    log_info(run, "Output path: " + run.options.out_path);
+    log_info(run.log, "Path to headers: " + run.board.header_path);
+    log_info(run.log, "Path to descriptions: " + run.board.description_path);
+    log_info(run.log, "Output path: " + run.options.out_path);
     show_bullet(console);
     show(console, light_grey, "Maximum downloads: ");
     show(console, light_cyan, format_text("%d\r\n", run.options.max_downloads));
     console.set_color(light_grey);
-    log_info(run, format_text("Maximum downloads: %d", run.options.max_downloads));
+    log_info(run.log, format_text("Maximum downloads: %d", run.options.max_downloads));
   }
   if (run.options.no_ascii) show_suppressed(run, "ASCII ", "The ASCII file will not be created.");
   if (run.options.no_ansi) show_suppressed(run, "ANSI ", "The ANSI file will not be created.");
   if (run.options.no_avatar) show_suppressed(run, "AVATAR ", "The AVATAR file will not be created.");
+  show_list_switches(run);
   show_bullet(console);
   console.set_color(light_grey);
   if (run.options.full_descriptions) {
     console.write("Using full descriptions.\r\n");
-    log_info(run, "Using full descriptions.");
+    log_info(run.log, "Using full descriptions.");
   } else {
     console.write("Using one-line descriptions.\r\n");
-    log_info(run, "Using one-line descriptions.");
+    log_info(run.log, "Using one-line descriptions.");
   }
 }
 
@@ -71,7 +77,7 @@ void sort_with_progress(run_context& run) {
   show(console, cyan, "Sorting ");
   show(console, white, format_text("%d ", run.table.count));
   show(console, cyan, "files ...");
-  log_info(run, format_text("Sorting %d files ...", run.table.count));
+  log_info(run.log, format_text("Sorting %d files ...", run.table.count));
   sort_rank_table(run.table);
   console.write(std::string(done_mark) + "\r\n\n");
 }
@@ -80,31 +86,9 @@ void wrap_with_progress(run_context& run) {
   host_console& console = run.machine.console;
   show_bullet(console);
   show(console, cyan, "Word-wrapping descriptions ...");
-  log_info(run, "Word-wrapping descriptions ...");
-  wrap_descriptions(run);
+  log_info(run.log, "Word-wrapping descriptions ...");
+  wrap_descriptions(run.table, run.options.full_descriptions);
   console.write(std::string(done_mark) + "\r\n\n");
-}
-
-struct bulletin_step {
-  bulletin_kind kind;
-  const char* label;      // "ASCII "
-  const char* file_name;  // "HITBO.ASC"
-  const char* log_label;  // "ASCII"
-};
-
-void create_bulletin(run_context& run, const bulletin_step& step) {
-  host_console& console = run.machine.console;
-  show_bullet(console);
-  show(console, cyan, "Creating ");
-  show(console, white, step.label);
-  show(console, cyan, "file: ");
-  show(console, white, run.options.out_path + step.file_name);
-  show(console, cyan, " ...");
-  run.working_path = run.options.out_path + step.file_name;
-  log_info(run, format_text("Creating %s file: %s ...", step.log_label, run.working_path.c_str()));
-  if (step.kind != bulletin_kind::ascii) select_bulletin_colors(run);
-  publish_bulletin(run, step.kind);
-  console.write(std::string(done_mark) + "\r\n");
 }
 
 }  // namespace
@@ -125,7 +109,13 @@ void show_banner(run_context& run) {
   console.set_color(light_grey);
 }
 
-void run_sequence(run_context& run, const std::vector<std::string>& arguments) {
+bulletin_list ranked_bulletin_list(const run_context& run, const date_time& today) {
+  return table_bulletin_list(run, run.table, title_text(run.options.max_downloads, run.board.board_name), today);
+}
+
+namespace {
+
+void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   host_console& console = run.machine.console;
 
   // Start: the screen, the banner and the host.
@@ -147,31 +137,55 @@ void run_sequence(run_context& run, const std::vector<std::string>& arguments) {
   run.options.language_file = run.system_path + "ENGLISH.RAL";
   parse_switches(run, arguments);
 
-  if (run.options.log_enabled) log_open(run, run.system_path + "HITBO.LOG");
+  if (run.options.log_enabled) {
+    if (run.options.trim_requested) run.log.trim_days = run.options.trim_days;
+    log_open(run.log, run.system_path + "HITBO.LOG");
+  }
 
   // The board's settings and the directories they lead to.
-  read_configuration(run);
-  if (run.options.enter_prompt) read_language_prompt(run);
-  build_data_paths(run);
-  open_files_ra(run);
+  read_configuration(run.machine, run.system_path, run.board, run.options.out_given ? nullptr : &run.options.out_path);
+  if (run.options.enter_prompt) read_language_prompt(run.machine, run.options.language_file, run.board);
+  build_data_paths(run.board, run.options.out_path);
+  open_files_ra(run.machine.files, run.system_path, run.scan);
   // RemoteAccess keeps its minor version hex-coded: 0x0250 is 2.50.
-  log_info(run, format_text("RemoteAccess version %d.%02X detected.", run.board.config_version >> 8,
+  log_info(run.log, format_text("RemoteAccess version %d.%02X detected.", run.board.config_version >> 8,
                             run.board.config_version & 0xFFu));
-  check_config_version(run);
+  check_config_version(run.board);
   show_switch_summary(run);
-  check_directories(run);
+  const scan_settings scan = scan_settings_of(run.board, run.options.list_security, run.options.full_descriptions);
+  check_directories(run.machine.files, scan, run.options.out_path);
 
-  // The ranking.
-  scan_file_areas(run);
+  // The ranking, and each area's list as its area is done.
+  rank_table_sink ranked(run.table, run.options.max_downloads);
+  uploader_tally uploaders;
+  area_list_maker make_area_list;
+  if (run.options.area_lists)
+    make_area_list = [&run](int area, std::string_view name, rank_table& table) {
+      create_area_list(run, area, name, table);
+    };
+  list_sink lists(ranked, run.options.max_downloads, make_area_list,
+                  run.options.uploader_list ? &uploaders : nullptr);
+  const bool more_lists = run.options.area_lists || run.options.uploader_list;
+  scan_file_areas(run.machine, scan, run.scan, run.log, more_lists ? static_cast<scan_sink&>(lists) : ranked);
   sort_with_progress(run);
   wrap_with_progress(run);
 
-  // The bulletins, each closed before the next is begun.
-  if (!run.options.no_ascii) create_bulletin(run, {bulletin_kind::ascii, "ASCII ", "HITBO.ASC", "ASCII"});
-  if (!run.options.no_ansi) create_bulletin(run, {bulletin_kind::ansi, "ANSI ", "HITBO.ANS", "ANSI"});
-  if (!run.options.no_avatar) create_bulletin(run, {bulletin_kind::avatar, "AVATAR ", "HITBO.AVT", "AVATAR"});
+  // The bulletins, each closed before the next is begun, then the uploaders' list.
+  for (const bulletin_kind kind : {bulletin_kind::ascii, bulletin_kind::ansi, bulletin_kind::avatar})
+    if (encoding_wanted(run, kind)) create_list_file(run, ranked_bulletin_list(run, run.machine.clock.now()), kind, "HITBO");
+  if (run.options.uploader_list) create_uploader_list(run, uploaders);
 
-  if (run.options.log_enabled) log_close(run);
+  if (run.options.log_enabled) log_close(run.log);
+}
+
+}  // namespace
+
+void run_sequence(run_context& run, const std::vector<std::string>& arguments) {
+  try {
+    run_steps(run, arguments);
+  } catch (const step_failure& failure) {
+    fatal_exit(run, failure);
+  }
 }
 
 int run_program(host machine, const std::vector<std::string>& arguments) {

@@ -52,7 +52,9 @@ std::string help_rows_after_pause() {
          "{15}  NOANSI           {7}Skips the Ansi file.\r\n"
          "{15}  NOAVT            {7}Skips the Avatar file.\r\n"
          "{15}  NOMORE           {7}Skips the \"Continue?\" or \"More? (Y/n/=)\" prompt.\r\n"
-         "{15}  LOG              {7}Outputs to HITBO.LOG in your system directory.\r\n";
+         "{15}  LOG              {7}Outputs to HITBO.LOG in your system directory.\r\n"
+         "{15}  AREAS            {7}Also writes a list for each file area (HB<area>.*).\r\n"
+         "{15}  UPLOADERS        {7}Also writes the list of top uploaders (HITUP.*).\r\n";
 }
 
 std::string help_head() {
@@ -130,9 +132,9 @@ TEST(FatalExit, EveryCodeItsTextAndStatus) {
       {exit_code::config_not_opened, "D:\\RA\\", "The config file (D:\\RA\\CONFIG.RA) could not be opened!"},
       {exit_code::wrong_version, "", "This program is designed to work with RemoteAccess version 2.xx."},
       {exit_code::input_not_opened, "D:\\F\\HDR\\FDB1.HDR", "Error opening input file (D:\\F\\HDR\\FDB1.HDR).  Aborting..."},
-      {exit_code::ansi_not_created, "D:\\T\\", "The output file D:\\T\\HITBO.ANS could not be created."},
-      {exit_code::ascii_not_created, "D:\\T\\", "The output file D:\\T\\HITBO.ASC could not be created."},
-      {exit_code::avatar_not_created, "D:\\T\\", "The output file D:\\T\\HITBO.AVT could not be created."},
+      {exit_code::ansi_not_created, "D:\\T\\HITBO.ANS", "The output file D:\\T\\HITBO.ANS could not be created."},
+      {exit_code::ascii_not_created, "D:\\T\\HITBO.ASC", "The output file D:\\T\\HITBO.ASC could not be created."},
+      {exit_code::avatar_not_created, "D:\\T\\HITBO.AVT", "The output file D:\\T\\HITBO.AVT could not be created."},
       {exit_code::header_path_invalid, "D:\\F\\HDR\\", "Invalid directory!  (D:\\F\\HDR\\)"},
       {exit_code::description_path_invalid, "D:\\F\\TXT\\", "Invalid directory!  (D:\\F\\TXT\\)"},
       {exit_code::out_path_invalid, "D:\\T\\", "Invalid output directory!  (D:\\T\\)"},

@@ -47,6 +47,10 @@ bool apply_switch(run_options& options, std::string_view argument) {
   } else if (starts_folded(argument, "trim=")) {
     options.trim_requested = true;
     options.trim_days = low_16_bits(number_of(value_after("trim=")));
+  } else if (equal_folded(argument, "areas")) {
+    options.area_lists = true;
+  } else if (equal_folded(argument, "uploaders")) {
+    options.uploader_list = true;
   } else {
     return false;
   }

@@ -63,7 +63,13 @@ board_builder& board_builder::area_record_at(int position, std::uint16_t area_nu
 
 board_builder& board_builder::file(int area, std::string name, std::uint16_t downloads, std::string description,
                                    std::uint8_t attributes) {
-  files_[area].push_back({std::move(name), downloads, std::move(description), attributes});
+  files_[area].push_back({std::move(name), downloads, std::move(description), attributes, {}});
+  last_file_area_ = area;
+  return *this;
+}
+
+board_builder& board_builder::uploader(std::string name) {
+  files_.at(last_file_area_).back().uploader = std::move(name);
   return *this;
 }
 
@@ -137,6 +143,7 @@ std::vector<board_file> board_builder::files() const {
     for (const file_entry& f : entries) {
       headers += record_bytes(header_record_size)
                      .prefixed(header_name_offset, f.name)
+                     .prefixed(header_uploader_offset, f.uploader)
                      .u16(header_downloads_offset, f.downloads)
                      .u8(header_attributes_offset, f.attributes)
                      .u32(header_description_offset, static_cast<std::uint32_t>(descriptions.size()))

@@ -44,6 +44,9 @@ class board_builder {
   // with a zero byte after it (written as given: pass "\r\n" for DOS line ends).
   board_builder& file(int area, std::string name, std::uint16_t downloads, std::string description,
                       std::uint8_t attributes = 0);
+  // The uploader's name (offset 21, length-prefixed, at most 35 characters) of the file added
+  // last; without a call it is empty.
+  board_builder& uploader(std::string name);
   // Creates area n's header and description files even when it has no files.
   board_builder& empty_area_files(int area);
   // Any other file, for damaged boards.
@@ -77,6 +80,7 @@ class board_builder {
     std::uint16_t downloads;
     std::string description;
     std::uint8_t attributes;
+    std::string uploader;
   };
   std::string system_path_ = "C:\\RA\\";
   std::uint16_t config_version_ = 0x0250;
@@ -90,5 +94,6 @@ class board_builder {
   bool area_numbers_ = true;
   std::vector<area_entry> areas_;
   std::map<int, std::vector<file_entry>> files_;
+  int last_file_area_ = 0;
   std::vector<board_file> extra_;
 };

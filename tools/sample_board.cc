@@ -146,11 +146,32 @@ sample_reading read_sample_board(std::string_view description) {
       else if (!is_dos_name(name)) fail("\"" + std::string(name) + "\" is no DOS file name (8.3)");
       else if (!downloads || *downloads < 0 || *downloads > 65535) fail("a download count from 0 to 65535");
       else {
-        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads), {}});
+        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads), {}, {}});
         in_description = false;
       }
+    } else if (keyword == "uploads") {
+      const auto [names, caller_text] = split_word(rest);
+      const std::optional<std::string> caller = cp437_from_utf8(caller_text);
+      if (!caller || caller->empty() || caller->size() > 35) {
+        fail("a caller's name of 1 to 35 code page 437 characters");
+        continue;
+      }
+      std::string_view left = names;
+      while (reading.error.empty()) {
+        const std::size_t comma = std::min(left.find(','), left.size());
+        const std::string_view name = left.substr(0, comma);
+        bool found = false;
+        for (sample_file& f : board.files) {
+          if (f.name != name) continue;
+          f.uploader = *caller;
+          found = true;
+        }
+        if (!found) fail("no file \"" + std::string(name) + "\" above this line");
+        if (comma == left.size()) break;
+        left.remove_prefix(comma + 1);
+      }
     } else {
-      fail("\"" + std::string(keyword) + "\" is none of board, area, file or \":\"");
+      fail("\"" + std::string(keyword) + "\" is none of board, area, file, uploads or \":\"");
     }
   }
   return reading;
@@ -163,6 +184,9 @@ board_builder sample_board_builder(const sample_board& board) {
     builder.area(area.number, area.name, area.list_security);
     builder.empty_area_files(area.number);
   }
-  for (const sample_file& file : board.files) builder.file(file.area, file.name, file.downloads, file.description);
+  for (const sample_file& file : board.files) {
+    builder.file(file.area, file.name, file.downloads, file.description);
+    if (!file.uploader.empty()) builder.uploader(file.uploader);
+  }
   return builder;
 }

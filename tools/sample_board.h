@@ -8,6 +8,8 @@
 //   file <NAME.EXT> <downloads>       a file of the area above it
 //   : <text>                          one line of that file's description (": " then the text,
 //                                     kept exactly, tabs included; a lone ":" is an empty line)
+//   uploads <NAME.EXT>[,...] <caller>  the caller who uploaded every file of these names that
+//                                     the lines above describe (at most 35 characters)
 // Text is UTF-8 and must have a code page 437 character for each of its characters.
 #include <cstdint>
 #include <optional>
@@ -28,6 +30,7 @@ struct sample_file {
   std::string name;
   std::uint16_t downloads = 0;
   std::string description;  // code page 437, its lines separated by CR LF as the board stores them
+  std::string uploader;     // code page 437; empty where no caller is named
 };
 
 struct sample_board {

@@ -9,8 +9,9 @@ namespace {
 constexpr std::size_t rows_dropped_at_once = 1000;
 
 // The cursor and the cells of one screen, acted on as a caller's terminal acts: text runs on at
-// the cursor, and a character written in the last column leaves the cursor there until the next
-// character wraps it to the next row, so an 80-column row followed by CR LF takes one row.
+// the cursor, and a character written in the last column moves the cursor to the start of the
+// next row at once, as the DOS console and BBS terminals do, so an 80-column row followed by
+// CR LF takes two rows, the second empty.
 class screen_writer {
  public:
   explicit screen_writer(caller_screen& screen) : screen_(screen) {}
@@ -18,38 +19,27 @@ class screen_writer {
   std::uint8_t attribute = default_attribute;
 
   void put(unsigned char character) {
-    if (wrap_pending_) {
-      column_ = 0;
-      line_feed();
-    }
     row_at(row_)[static_cast<std::size_t>(column_)] = {character, attribute};
     if (column_ == screen_columns - 1) {
-      wrap_pending_ = true;
+      column_ = 0;
+      line_feed();
     } else {
       ++column_;
     }
   }
 
-  void carriage_return() {
-    column_ = 0;
-    wrap_pending_ = false;
-  }
+  void carriage_return() { column_ = 0; }
 
   // One row down in the same column; past the bottom row the screen scrolls up.
   void line_feed() {
-    wrap_pending_ = false;
     ++row_;
     if (row_ - top_ >= screen_height) ++top_;
     if (screen_.rows.size() > screen_row_limit + rows_dropped_at_once) drop_oldest_rows();
   }
 
-  void backspace() {
-    wrap_pending_ = false;
-    column_ = std::max(0, column_ - 1);
-  }
+  void backspace() { column_ = std::max(0, column_ - 1); }
 
   void tab() {
-    if (wrap_pending_) return;
     column_ = std::min(screen_columns - 1, (column_ / 8 + 1) * 8);
   }
 
@@ -59,7 +49,6 @@ class screen_writer {
     screen_.rows.clear();
     top_ = row_ = 0;
     column_ = 0;
-    wrap_pending_ = false;
     blank_attribute_ = attribute;
   }
 
@@ -89,7 +78,6 @@ class screen_writer {
 
   // A position on the visible screen, counted from 0 and held inside it.
   void move_to(int row, int column) {
-    wrap_pending_ = false;
     row_ = top_ + static_cast<std::size_t>(std::clamp(row, 0, screen_height - 1));
     column_ = std::clamp(column, 0, screen_columns - 1);
   }
@@ -125,7 +113,6 @@ class screen_writer {
   std::size_t top_ = 0;  // the first visible row
   std::size_t row_ = 0;
   int column_ = 0;
-  bool wrap_pending_ = false;
   std::uint8_t blank_attribute_ = default_attribute;
 };
 
@@ -221,7 +208,14 @@ class bulletin_interpreter {
     return at;
   }
 
+  // The board reads a file as DOS text and stops at the first 0x1A, also where an AVATAR code
+  // would have taken it as its attribute or count: the code and all after it are not shown.
+  bool code_holds_end_of_file(std::size_t at) const {
+    return bytes_.substr(at, 3).find('\x1a') != std::string_view::npos;
+  }
+
   std::size_t avatar_attribute(std::size_t at) {
+    if (code_holds_end_of_file(at)) return bytes_.size();
     if (at + 1 >= bytes_.size()) return fail(at, "an AVATAR code cut off by the end of the file");
     const unsigned char command = static_cast<unsigned char>(bytes_[at + 1]);
     if (command != 0x01) {
@@ -233,6 +227,7 @@ class bulletin_interpreter {
   }
 
   std::size_t avatar_repeat(std::size_t at) {
+    if (code_holds_end_of_file(at)) return bytes_.size();
     if (at + 2 >= bytes_.size()) return fail(at, "an AVATAR repeat code cut off by the end of the file");
     const unsigned char character = static_cast<unsigned char>(bytes_[at + 1]);
     const int count = static_cast<unsigned char>(bytes_[at + 2]);
@@ -329,9 +324,9 @@ class bulletin_interpreter {
   int saved_row_ = 0, saved_column_ = 0;
 };
 
-bool is_blank(unsigned char c) { return c == ' ' || c == 0x00 || c == 0xFF; }
-
 }  // namespace
+
+bool is_blank(unsigned char c) { return c == ' ' || c == 0x00 || c == 0xFF; }
 
 caller_screen interpret_bulletin(std::string_view bytes, bulletin_encoding encoding) {
   caller_screen screen;

@@ -45,6 +45,9 @@ struct caller_screen {
 // screen holds what was shown up to the faulty byte.
 caller_screen interpret_bulletin(std::string_view bytes, bulletin_encoding encoding);
 
+// True for the characters that show nothing but their background: the space, 0x00 and 0xFF.
+bool is_blank(unsigned char character);
+
 // True when a caller sees no difference: the same characters, and the same attribute wherever a
 // character shows its foreground (a blank shows only its background).
 bool looks_the_same(const screen_cell& a, const screen_cell& b);

@@ -117,15 +117,23 @@ TEST(CallerScreen, BoardControlBytes) {
 
   // Ctrl-Z ends a DOS text; a bell is not drawn; other control bytes show their PC glyph.
   EXPECT_EQ("ab", row_text(interpret_bulletin("ab\x1a" "cd", bulletin_encoding::ansi).rows[0]));
+  // Also where an AVATAR code would have taken it as its count or attribute.
+  EXPECT_EQ("ab", row_text(interpret_bulletin("ab\x19-\x1a" "cd", bulletin_encoding::avatar).rows[0]));
+  EXPECT_EQ("ab", row_text(interpret_bulletin("ab\x16\x01\x1a" "cd", bulletin_encoding::avatar).rows[0]));
+  EXPECT_FALSE(interpret_bulletin("ab\x19-\x1a" "cd", bulletin_encoding::avatar).fault);
   EXPECT_EQ("a\x0e" "b", row_text(interpret_bulletin("a\x07\x0e" "b", bulletin_encoding::ascii).rows[0]));
 }
 
 TEST(CallerScreen, TextRunsOnAsOnACallersTerminal) {
   struct row { std::string bytes; std::vector<std::string> rows; };
   const row rows[] = {
-      // A full row followed by CR LF takes one row; the 81st character wraps.
-      {std::string(80, 'a') + "\r\nb", {std::string(80, 'a'), "b"}},
+      // Writing the 80th column moves to the next row at once: a full row followed by CR LF
+      // takes two rows, the second empty; 79 columns and CR LF take one.
+      {std::string(80, 'a') + "\r\nb", {std::string(80, 'a'), "", "b"}},
+      {std::string(79, 'a') + "\r\nb", {std::string(79, 'a'), "b"}},
       {std::string(81, 'a'), {std::string(80, 'a'), "a"}},
+      {std::string(80, 'a') + "\tb", {std::string(80, 'a'), "        b"}},
+      {std::string(80, 'a') + "\x08X", {std::string(80, 'a'), "X"}},  // no way back to the row above
       // A lone LF goes down in the same column, a lone CR back to the first column.
       {"ab\ncd", {"ab", "  cd"}},
       {"abc\rX", {"Xbc"}},
@@ -210,7 +218,14 @@ TEST(CallerScreen, AnsiAndAvatarOfOneRowLookTheSame) {
 
 TEST(ScreenOutput, TerminalTextIsUnicodeWithColours) {
   const caller_screen screen = interpret_bulletin("\x16\x01\x0a\xda\xc4\xbf\r\n\x16\x01\x1e" "A", bulletin_encoding::avatar);
-  EXPECT_EQ("\x1b[0;92;40m\u250c\u2500\u2510\x1b[0m\n\x1b[0;93;44mA\x1b[0m\n", terminal_text(screen));
+  EXPECT_EQ("\x1b[0;92;40m\u250c\u2500\u2510\x1b[0m\n\x1b[0;93;44mA\x1b[0m\n", terminal_text(screen, true));
+}
+
+TEST(ScreenOutput, WithoutColoursOnlyTheCharacters) {
+  // Blanks on a coloured background show nothing without colour, so they go at a row's end.
+  const caller_screen screen =
+      interpret_bulletin("\x16\x01\x0a\xda\xc4\xbf\x16\x01\x10\x19 \x05\r\n\r\n\x16\x01\x1e" "A B\xff\x00", bulletin_encoding::avatar);
+  EXPECT_EQ("\u250c\u2500\u2510\n\nA B\n", terminal_text(screen, false));
 }
 
 TEST(ScreenOutput, NothingButColoursAndLineFeedsReachTheTerminal) {
@@ -226,7 +241,7 @@ TEST(ScreenOutput, NothingButColoursAndLineFeedsReachTheTerminal) {
     SCOPED_TRACE(static_cast<int>(encoding));
     const caller_screen screen = interpret_bulletin(hostile, encoding);
     ASSERT_FALSE(screen.fault) << screen.fault->reason;
-    const std::string text = terminal_text(screen);
+    const std::string text = terminal_text(screen, true);
     for (std::size_t i = 0; i < text.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(text[i]);
       if (c == '\n') continue;
@@ -237,6 +252,10 @@ TEST(ScreenOutput, NothingButColoursAndLineFeedsReachTheTerminal) {
       ASSERT_NE(std::string::npos, end);
       ASSERT_EQ(std::string::npos, text.substr(i + 2, end - i - 2).find_first_not_of("0123456789;"));
       i = end;
+    }
+    // Without colours, not even those.
+    for (const char c : terminal_text(screen, false)) {
+      ASSERT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)) << static_cast<int>(c);
     }
   }
 }

@@ -12,9 +12,20 @@
 namespace {
 
 constexpr std::string_view usage =
-    "usage: hitbo-view [--html] [--ascii | --ansi | --avatar] FILE\n"
-    "Shows a bulletin (.ASC, .ANS or .AVT) as a caller's terminal shows it; with --html, writes\n"
-    "it as a web page to standard output.\n";
+    "usage: hitbo-view [--color=always|never|auto] [--html] [--ascii | --ansi | --avatar] FILE\n"
+    "Shows a bulletin (.ASC, .ANS or .AVT) as a caller's terminal shows it, in colour when standard\n"
+    "output is a terminal (or as --color says); with --html, writes it as a web page to standard\n"
+    "output.\n";
+
+enum class color_choice { always, never, automatic };
+
+// The value of --color=WHEN, as ls and grep take it; nothing for any other word.
+std::optional<color_choice> color_choice_named(std::string_view word) {
+  if (word == "always") return color_choice::always;
+  if (word == "never") return color_choice::never;
+  if (word == "auto") return color_choice::automatic;
+  return std::nullopt;
+}
 
 std::optional<bulletin_encoding> encoding_of_name(std::string_view path) {
   const std::string_view name = split_directory(path).second;
@@ -41,12 +52,19 @@ std::optional<std::string> read_whole_file(host_files& files, std::string_view p
 
 view_outcome view_program(host machine, const std::vector<std::string>& arguments) {
   bool html = false;
+  color_choice colors = color_choice::automatic;
   std::optional<bulletin_encoding> encoding;
   std::optional<std::string> path;
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") {
       machine.console.write_standard_output(usage);
       return {};
+    }
+    if (argument.starts_with("--color=")) {
+      const std::optional<color_choice> choice = color_choice_named(std::string_view(argument).substr(8));
+      if (!choice) return {2, "hitbo-view: " + argument + ": --color takes always, never or auto\n" + std::string(usage)};
+      colors = *choice;
+      continue;
     }
     if (argument == "--html") html = true;
     else if (argument == "--ascii") encoding = bulletin_encoding::ascii;
@@ -80,7 +98,9 @@ view_outcome view_program(host machine, const std::vector<std::string>& argument
     machine.console.write_standard_output(html_page(screen, split_directory(*path).second));
     return outcome;
   }
-  machine.console.write_standard_output(terminal_text(screen));
+  const bool in_color = colors == color_choice::always ||
+                        (colors == color_choice::automatic && machine.console.standard_output_is_terminal());
+  machine.console.write_standard_output(terminal_text(screen, in_color));
   // The board waits at its Enter prompt; so does the viewer, when someone can answer.
   if (screen.enter_prompts > 0 && machine.console.can_wait_for_key()) {
     while (!machine.console.key_waiting()) {

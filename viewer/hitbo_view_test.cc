@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/fake_host.h"
+#include "testing/run_binary.h"
+#include "testing/temporary_folder.h"
 
 TEST(HitboView, EncodingFollowsTheNameUnlessGiven) {
   struct row { const char* name; std::vector<std::string> options; int status; const char* shown; };
@@ -76,4 +80,71 @@ TEST(HitboView, FailuresSayWhatIsWrong) {
   EXPECT_EQ(0, outcome.status);
   EXPECT_EQ("hitbo-view: ODD.ANS: left out 1 ANSI control sequence other than colour, cursor movement and erase.\n",
             outcome.message);
+}
+
+TEST(HitboView, ColoursOnlyOnATerminalUnlessTold) {
+  struct row { std::vector<std::string> options; bool terminal; bool colors; };
+  const row rows[] = {
+      {{}, true, true},
+      {{}, false, false},
+      {{"--color=auto"}, true, true},
+      {{"--color=auto"}, false, false},
+      {{"--color=always"}, false, true},
+      {{"--color=never"}, true, false},
+      {{"--color=always", "--color=never"}, false, false},  // the last one given counts
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(::testing::PrintToString(r.options) + (r.terminal ? " on a terminal" : " on a pipe"));
+    fake_host fake;
+    fake.console.standard_output_terminal = r.terminal;
+    fake.files.add_file("HITBO.ANS", "\x1b[1;33mTop\r\n");
+    std::vector<std::string> arguments = r.options;
+    arguments.push_back("HITBO.ANS");
+    EXPECT_EQ(0, view_program(fake, arguments).status);
+    EXPECT_EQ(r.colors ? "\x1b[0;93;40mTop\x1b[0m\n" : "Top\n", fake.console.standard_output);
+  }
+  // A web page has its colours whatever --color says.
+  fake_host fake;
+  fake.files.add_file("HITBO.ANS", "\x1b[1;33mTop\r\n");
+  EXPECT_EQ(0, view_program(fake, {"--color=never", "--html", "HITBO.ANS"}).status);
+  EXPECT_NE(std::string::npos, fake.console.standard_output.find("<span class=\"f14 b0\">Top</span>"));
+  for (const char* wrong : {"--color=yes", "--color=", "--color"}) {
+    SCOPED_TRACE(wrong);
+    fake_host bad;
+    bad.files.add_file("HITBO.ANS", "Top");
+    const view_outcome outcome = view_program(bad, {wrong, "HITBO.ANS"});
+    EXPECT_EQ(2, outcome.status);
+    EXPECT_NE(std::string::npos, outcome.message.find("usage: hitbo-view")) << outcome.message;
+    EXPECT_EQ("", bad.console.standard_output);
+  }
+}
+
+TEST(HitboView, ARowOf80ColumnsIsFollowedByAnEmptyRow) {
+  // As on a caller's BBS terminal: writing the 80th column moves on at once, and the CR LF
+  // after it adds a row.
+  fake_host fake;
+  fake.console.standard_output_terminal = false;
+  fake.files.add_file("WIDE.ASC", "|" + std::string(78, '-') + "|\r\n|" + std::string(77, ' ') + "|\r\nend\r\n");
+  EXPECT_EQ(0, view_program(fake, {"WIDE.ASC"}).status);
+  EXPECT_EQ("|" + std::string(78, '-') + "|\n\n|" + std::string(77, ' ') + "|\nend\n", fake.console.standard_output);
+}
+
+TEST(HitboViewBinary, OnAPipeColoursOnlyWhenAsked) {
+  temporary_folder folder;
+  const std::string path = (folder.path / "HITBO.ANS").string();
+  std::ofstream(path, std::ios::binary) << "\x1b[1;33mTop\r\n";
+  struct row { std::vector<std::string> options; const char* output; };
+  const row rows[] = {
+      {{}, "Top\n"},
+      {{"--color=never"}, "Top\n"},
+      {{"--color=always"}, "\x1b[0;93;40mTop\x1b[0m\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(::testing::PrintToString(r.options));
+    std::vector<std::string> arguments = r.options;
+    arguments.push_back(path);
+    const binary_result result = run_binary(HITBO_VIEW_BINARY, arguments, {{"LANG", "C.UTF-8"}});
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(r.output, result.output);
+  }
 }

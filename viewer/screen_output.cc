@@ -38,9 +38,17 @@ std::string sgr_for(std::uint8_t attribute) {
 
 }  // namespace
 
-std::string terminal_text(const caller_screen& screen) {
+std::string terminal_text(const caller_screen& screen, bool colors) {
   std::string text;
   for (const screen_row& row : screen.rows) {
+    if (!colors) {
+      // Without colours a blank shows nothing, whatever its background.
+      std::size_t width = row.size();
+      while (width > 0 && is_blank(row[width - 1].character)) --width;
+      for (std::size_t c = 0; c < width; ++c) append_utf8(text, cp437_glyph(row[c].character));
+      text += '\n';
+      continue;
+    }
     const std::size_t width = shown_width(row);
     int current = -1;
     for (std::size_t c = 0; c < width; ++c) {

@@ -5,10 +5,11 @@
 
 #include "viewer/caller_screen.h"
 
-// The screen for a terminal that speaks UTF-8 and 16 colours: every row as Unicode text with
-// SGR colour sequences, each row ending in an attribute reset and LF. No other control byte or
-// sequence is ever written, whatever the bulletin held.
-std::string terminal_text(const caller_screen& screen);
+// The screen for a terminal that speaks UTF-8: every row as Unicode text ending in LF. With
+// colours, in SGR colour sequences of the 16 colours, each row ending in an attribute reset
+// before its LF; without, the characters alone, each row without its trailing blanks. No other
+// control byte or sequence is ever written, whatever the bulletin held.
+std::string terminal_text(const caller_screen& screen, bool colors);
 
 // A self-contained HTML page of the screen (no scripts, fonts or pictures from elsewhere): the
 // rows in a monospace block on black, in the PC's 16 colours.

@@ -1,0 +1,86 @@
+#include "lists/list_sink.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "ranking/early_filter.h"
+
+namespace {
+
+// Keeps what either of two filters may need; each is told of every record it keeps.
+class either_filter final : public ahead_filter {
+ public:
+  either_filter(std::unique_ptr<ahead_filter> first, std::unique_ptr<ahead_filter> second)
+      : first_(std::move(first)), second_(std::move(second)) {}
+  std::unique_ptr<ahead_filter> copy() const override {
+    return std::make_unique<either_filter>(first_->copy(), second_->copy());
+  }
+  std::uint16_t floor() const override { return std::min(first_->floor(), second_->floor()); }
+  bool may_be_needed(const header_record& record) override {
+    const bool first = first_->may_be_needed(record);
+    const bool second = second_->may_be_needed(record);
+    return first || second;
+  }
+
+ private:
+  std::unique_ptr<ahead_filter> first_, second_;
+};
+
+}  // namespace
+
+list_sink::list_sink(scan_sink& main, int max_downloads, area_list_maker make_area_list, uploader_tally* uploaders)
+    : main_(main), max_downloads_(max_downloads), make_area_list_(std::move(make_area_list)), uploaders_(uploaders) {
+  if (make_area_list_) area_table_ = std::make_unique<rank_table>();
+}
+
+void list_sink::begin_area(int area, std::string_view area_name) {
+  main_.begin_area(area, area_name);
+  if (!area_table_) return;
+  area_ = area;
+  area_name_ = std::string(area_name);
+  area_table_->count = 0;
+  area_table_->sorted_count = 0;
+}
+
+std::uint16_t list_sink::lowest_count() {
+  const std::uint16_t main_lowest = main_.lowest_count();
+  if (uploaders_) return 0;
+  if (!area_table_) return main_lowest;
+  return std::min(main_lowest, lowest_count_taken(*area_table_, max_downloads_));
+}
+
+description_buffer* list_sink::offer(const header_record& record) {
+  if (uploaders_) uploaders_->count(header_uploader(record), header_downloads(record));
+  description_buffer* const main_buffer = main_.offer(record);
+  description_buffer* area_buffer = nullptr;
+  if (area_table_) {
+    const std::optional<int> index = offer_record(*area_table_, max_downloads_, record);
+    if (index) area_buffer = &area_table_->descriptions[static_cast<std::size_t>(*index)];
+  }
+  if (main_buffer && area_buffer) {
+    read_into_ = main_buffer;
+    copy_into_ = area_buffer;
+  }
+  return main_buffer ? main_buffer : area_buffer;
+}
+
+void list_sink::description_read() {
+  main_.description_read();
+  if (!copy_into_) return;
+  *copy_into_ = *read_into_;
+  read_into_ = copy_into_ = nullptr;
+}
+
+void list_sink::end_area() {
+  main_.end_area();
+  if (area_table_) make_area_list_(area_, area_name_, *area_table_);
+}
+
+std::unique_ptr<ahead_filter> list_sink::filter_ahead() {
+  if (uploaders_) return nullptr;
+  std::unique_ptr<ahead_filter> main = main_.filter_ahead();
+  if (!main || !area_table_) return main;
+  // Asked between areas: each area's own table begins empty, as each header file is one area.
+  return std::make_unique<either_filter>(
+      std::move(main), std::make_unique<rank_ahead_filter>(early_filter_knowing_nothing(max_downloads_)));
+}

@@ -1,0 +1,115 @@
+#include "run/list_steps.h"
+
+#include <algorithm>
+#include <string>
+
+#include "bulletin/bulletin_colors.h"
+#include "bulletin/bulletin_layout.h"
+#include "common/console_lines.h"
+#include "common/text_format.h"
+#include "lists/area_lists.h"
+#include "lists/uploader_rows.h"
+#include "lists/uploader_tally.h"
+#include "log/activity_log.h"
+#include "ranking/rank_table.h"
+#include "ranking/word_wrap.h"
+#include "run/run_context.h"
+
+namespace {
+
+constexpr int cyan = 3, light_grey = 7, yellow = 14;
+
+struct encoding_step {
+  const char* label;      // "ASCII "
+  const char* log_label;  // "ASCII"
+};
+
+const encoding_step& step_of(bulletin_kind kind) {
+  static const encoding_step steps[] = {{"ASCII ", "ASCII"}, {"ANSI ", "ANSI"}, {"AVATAR ", "AVATAR"}};
+  return steps[static_cast<int>(kind)];
+}
+
+constexpr bulletin_kind kinds[] = {bulletin_kind::ascii, bulletin_kind::ansi, bulletin_kind::avatar};
+
+// The frame every list shares with the main one: switches, prompt and colours.
+bulletin_list framed_list(const run_context& run, std::string title, const date_time& today) {
+  bulletin_list list;
+  list.title = std::move(title);
+  list.date_line = date_line(today);
+  list.full_descriptions = run.options.full_descriptions;
+  list.display_control = display_control_byte(run.options.no_more);
+  list.enter_prompt = run.options.enter_prompt;
+  list.prompt_text = run.board.language_prompt;
+  list.colors = select_bulletin_colors(run.options.color_template, run.board.prompt_color);
+  return list;
+}
+
+void show_also(run_context& run, const char* files, const char* text) {
+  host_console& console = run.machine.console;
+  show_bullet(console);
+  show(console, light_grey, "Also creating ");
+  show(console, yellow, files);
+  show(console, light_grey, std::string(text) + "\r\n");
+  log_info(run.log, std::string("Also creating ") + files + text);
+}
+
+}  // namespace
+
+bulletin_list table_bulletin_list(const run_context& run, const rank_table& table, std::string title,
+                                  const date_time& today) {
+  bulletin_list list = framed_list(run, std::move(title), today);
+  for (int i = 0; i < std::min(table.count, rank_capacity); ++i) {
+    const header_record& header = table.headers[static_cast<std::size_t>(i)];
+    list.rows.push_back({std::string(header_file_name(header)), header_downloads(header),
+                         std::string(entry_description(table, i))});
+  }
+  return list;
+}
+
+bool encoding_wanted(const run_context& run, bulletin_kind kind) {
+  switch (kind) {
+    case bulletin_kind::ascii: return !run.options.no_ascii;
+    case bulletin_kind::ansi: return !run.options.no_ansi;
+    case bulletin_kind::avatar: break;
+  }
+  return !run.options.no_avatar;
+}
+
+void create_list_file(run_context& run, const bulletin_list& list, bulletin_kind kind, std::string_view stem) {
+  const encoding_step& step = step_of(kind);
+  const std::string path = run.options.out_path + list_file_name(stem, kind);
+  host_console& console = run.machine.console;
+  show_bullet(console);
+  show(console, cyan, "Creating ");
+  show(console, white, step.label);
+  show(console, cyan, "file: ");
+  show(console, white, path);
+  show(console, cyan, " ...");
+  run.working_path = path;
+  log_info(run.log, format_text("Creating %s file: %s ...", step.log_label, path.c_str()));
+  publish_bulletin(run.machine.files, list, kind, path);
+  console.write(std::string(done_mark) + "\r\n");
+}
+
+void show_list_switches(run_context& run) {
+  if (run.options.area_lists) show_also(run, "HB<area>.*", ", the list of each file area.");
+  if (run.options.uploader_list) show_also(run, "HITUP.*", ", the list of top uploaders.");
+}
+
+void create_area_list(run_context& run, int area, std::string_view area_name, rank_table& table) {
+  sort_rank_table(table);
+  wrap_descriptions(table, run.options.full_descriptions);
+  const bulletin_list list =
+      table_bulletin_list(run, table, area_list_title(run.options.max_downloads, area_name), run.machine.clock.now());
+  for (const bulletin_kind kind : kinds)
+    if (encoding_wanted(run, kind)) create_list_file(run, list, kind, area_list_stem(area));
+}
+
+void create_uploader_list(run_context& run, const uploader_tally& tally) {
+  bulletin_list list = framed_list(
+      run, format_text("%d Top Uploaders on ", run.options.max_downloads) + run.board.board_name, run.machine.clock.now());
+  list.columns = uploader_columns();
+  list.cell_rows = uploader_cell_rows(tally.top(run.options.max_downloads));
+  for (const bulletin_kind kind : kinds)
+    if (encoding_wanted(run, kind)) create_list_file(run, list, kind, "HITUP");
+}

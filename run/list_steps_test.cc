@@ -1,0 +1,336 @@
+// The lists besides the main one, through whole runs on the fake host: one per file area (AREAS)
+// and the top uploaders (UPLOADERS).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/text_format.h"
+#include "platform/fake_host.h"
+#include "run/run_sequence.h"
+#include "testing/board_builder.h"
+#include "testing/disk_lines.h"
+#include "viewer/caller_screen.h"
+
+namespace {
+
+constexpr const char* out = "C:\\RA\\TXT\\";
+const char* const extensions[] = {".ASC", ".ANS", ".AVT"};
+constexpr bulletin_encoding encodings[] = {bulletin_encoding::ascii, bulletin_encoding::ansi,
+                                           bulletin_encoding::avatar};
+
+struct board_area {
+  int number;
+  std::string name;
+  std::uint16_t security;
+};
+
+struct board_file_entry {
+  int area;
+  std::string name;
+  std::uint16_t downloads;
+  std::string description;
+  std::uint8_t attributes;
+  std::string uploader;
+};
+
+struct random_board {
+  std::vector<board_area> areas;
+  std::vector<board_file_entry> files;
+
+  // The board, or only the areas and files of one area when `only` is set.
+  board_builder builder(int only = 0) const {
+    board_builder board;
+    for (const board_area& a : areas) {
+      if (only && a.number != only) continue;
+      board.area(a.number, a.name, a.security);
+      board.empty_area_files(a.number);
+    }
+    for (const board_file_entry& f : files) {
+      if (only && f.area != only) continue;
+      board.file(f.area, f.name, f.downloads, f.description, f.attributes);
+      board.uploader(f.uploader);
+    }
+    return board;
+  }
+};
+
+// Areas of every kind: many files with ties, a long name, none downloaded, none at all, and one
+// above the callers' security.
+random_board make_random_board(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  random_board board;
+  board.areas = {{1, "Utilities", 10},
+                 {2, "Games of every kind, shareware and demos from the CD", 10},
+                 {3, "Nothing downloaded", 10},
+                 {4, "Empty", 10},
+                 {5, "Sysop", 100},
+                 {7, "Communications", 10}};
+  const char* const uploaders[] = {"Mark Hollister", "MARK HOLLISTER  ", "Dana", "", "   ", "Chuck\x01", "chuck"};
+  for (const int area : {1, 2, 3, 5, 7}) {
+    const int count = area == 2 ? 70 : 25;
+    for (int n = 0; n < count; ++n) {
+      const std::uint32_t r = random();
+      std::uint16_t downloads = static_cast<std::uint16_t>(r % 7 == 0 ? r % 60000 : r % 12);
+      if (area == 3) downloads = 0;
+      std::string description = format_text("area %d file %d", area, n);
+      if (r % 5 == 0) description += " and a long tale of what it does, far more than one row can hold for it";
+      if (r % 11 == 0) description += "\r\nsecond line";
+      const std::uint8_t attributes = r % 17 == 0 ? 0x01 : 0;
+      board.files.push_back({area, format_text("F%d_%02d.%s", area, n % 40, r % 3 ? "ZIP" : "ARJ"), downloads,
+                             description, attributes, uploaders[(r >> 8) % std::size(uploaders)]});
+    }
+  }
+  return board;
+}
+
+struct run_result {
+  int status = 0;
+  fake_host fake;
+};
+
+std::unique_ptr<run_result> run_board(const board_builder& board, const std::vector<std::string>& arguments) {
+  auto result = std::make_unique<run_result>();
+  result->fake.environment.set("RA", "C:\\RA");
+  board.write_to(result->fake.files);
+  result->status = run_program(result->fake, arguments);
+  return result;
+}
+
+std::vector<std::string> with(std::vector<std::string> arguments, const std::string& more) {
+  arguments.push_back(more);
+  return arguments;
+}
+
+// The rows of a caller's screen, each as its characters.
+std::vector<std::string> screen_texts(const std::string& bytes, bulletin_encoding encoding) {
+  const caller_screen screen = interpret_bulletin(bytes, encoding);
+  EXPECT_FALSE(screen.fault.has_value());
+  std::vector<std::string> rows;
+  for (const screen_row& row : screen.rows) {
+    std::string text;
+    for (const screen_cell& cell : row) text += static_cast<char>(cell.character);
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST(AreaLists, EachIsTheMainListOfABoardOfThatAreaAlone) {
+  const random_board board = make_random_board(14);
+  struct switch_set {
+    std::vector<std::string> switches;
+    int max_downloads;
+  };
+  const switch_set sets[] = {{{"SEC=10"}, 40},
+                             {{"SEC=10", "MAX=3", "NOFULLDESC"}, 3},
+                             {{"SEC=10", "COLOR=2", "NOENTER", "NOMORE", "MAX=12"}, 12}};
+  for (const switch_set& set : sets) {
+    SCOPED_TRACE(set.switches.back());
+    const auto plain = run_board(board.builder(), set.switches);
+    const auto with_areas = run_board(board.builder(), with(set.switches, "AREAS"));
+    ASSERT_EQ(0, plain->status);
+    ASSERT_EQ(0, with_areas->status);
+    for (const char* extension : extensions) {
+      // The main list is the same with or without the area lists.
+      EXPECT_EQ(plain->fake.files.contents(std::string(out) + "HITBO" + extension),
+                with_areas->fake.files.contents(std::string(out) + "HITBO" + extension));
+    }
+    for (const board_area& area : board.areas) {
+      SCOPED_TRACE(area.name);
+      const std::string stem = std::string(out) + "HB" + std::to_string(area.number);
+      if (area.security > 10) {
+        EXPECT_FALSE(with_areas->fake.files.exists(stem + ".ASC"));
+        continue;
+      }
+      const auto alone = run_board(board.builder(area.number), set.switches);
+      ASSERT_EQ(0, alone->status);
+      for (const char* extension : extensions) {
+        SCOPED_TRACE(extension);
+        std::vector<std::string> listed = disk_lines(with_areas->fake.files.contents(stem + extension));
+        std::vector<std::string> main = disk_lines(alone->fake.files.contents(std::string(out) + "HITBO" + extension));
+        ASSERT_GT(listed.size(), 2u);
+        // The title row apart.
+        const std::string title = format_text("%d Most Downloaded Files in ", set.max_downloads) + area.name.substr(0, 40);
+        EXPECT_NE(std::string::npos, listed[1].find(title)) << listed[1];
+        EXPECT_NE(std::string::npos, main[1].find("Most Downloaded Files on The Sample Board")) << main[1];
+        listed[1] = main[1] = "";
+        EXPECT_EQ(main, listed);
+      }
+    }
+  }
+}
+
+TEST(UploaderList, GroupsAndOrdersTheCountedFiles) {
+  board_builder board;
+  board.area(1, "Utilities", 10).area(2, "Games", 10).area(3, "Sysop", 100);
+  board.file(1, "A.ZIP", 100, "").uploader("Mark Hollister");
+  board.file(2, "B.ZIP", 50, "").uploader("MARK HOLLISTER   ");  // grouped with the first
+  board.file(1, "C.ZIP", 150, "").uploader("Dana\x01\x02");       // a control byte
+  board.file(2, "D.ZIP", 75, "").uploader("Zoe");                 // ties with E on downloads,
+  board.file(2, "E.ZIP", 75, "").uploader("amy");                 // and on files: by name
+  board.file(1, "F.ZIP", 9, "").uploader("Amy\x07Lee");
+  board.file(1, "G.ZIP", 1000, "").uploader("   ");               // no name: not counted
+  board.file(1, "H.ZIP", 1000, "", 0x01).uploader("Deleted");     // not listed, as in the main list
+  board.file(1, "I.ZIP", 0, "").uploader("Never Downloaded");
+  board.file(3, "J.ZIP", 9000, "").uploader("Sysop");             // above SEC=10
+  board.file(2, "K.ZIP", 1, "").uploader("mark hollister");
+  const auto result = run_board(board, {"SEC=10", "UPLOADERS"});
+  ASSERT_EQ(0, result->status);
+  const std::vector<std::string> lines = disk_lines(result->fake.files.contents(std::string(out) + "HITUP.ASC"));
+  const std::vector<std::string> expected = {
+      "|" + std::string(20, ' ') + "40 Top Uploaders on The Sample Board" + std::string(21, ' ') + "|",
+      "|  # | Uploader                                |      Files |       Downloads |",
+      "|----|-----------------------------------------|------------|-----------------|",
+      "|  1 | Mark Hollister                          |          3 |             151 |",
+      "|  2 | Dana                                    |          1 |             150 |",
+      "|  3 | amy                                     |          1 |              75 |",
+      "|  4 | Zoe                                     |          1 |              75 |",
+      "|  5 | Amy Lee                                 |          1 |               9 |",
+      "+-----------------------------------------------------------------------------+",
+  };
+  ASSERT_EQ(15u, lines.size());
+  EXPECT_EQ(expected[0], lines[1]);
+  for (std::size_t i = 1; i < expected.size(); ++i) EXPECT_EQ(expected[i], lines[i + 4]);
+  // MAX= keeps the first rows.
+  const auto two = run_board(board, {"SEC=10", "UPLOADERS", "MAX=2"});
+  const std::vector<std::string> short_lines = disk_lines(two->fake.files.contents(std::string(out) + "HITUP.ASC"));
+  ASSERT_EQ(12u, short_lines.size());
+  EXPECT_EQ(expected[4], short_lines[8]);
+  EXPECT_EQ(expected.back(), short_lines[9]);
+}
+
+// On a board of hostile names and descriptions: every row of every list is 79 columns on a
+// caller's screen, no list holds 0x1A, and no control byte of an upload reaches a row.
+TEST(ExtraLists, EveryRowFillsTheBoxAndCarriesNoControlByte) {
+  board_builder board;
+  board.area(1, "Utilities", 10).area(2, "Games", 10);
+  std::string controls;
+  for (int c = 1; c < 0x20; ++c) controls += static_cast<char>(c);
+  board.file(1, "CTRL\x1a.ZIP", 65535, "Esc\x1b[2J ^X\x18 Tab\t BS\x08 EOF\x1a " + controls).uploader(controls + "Name");
+  board.file(1, "BIG.ZIP", 10000, std::string(200, 'w')).uploader(std::string(35, 'N'));
+  board.file(2, "MANY.ZIP", 65535, "short\r\nbreak").uploader("Hoarder");
+  for (int n = 0; n < 30; ++n)
+    board.file(2, format_text("G%02d.ZIP", n), 65535, std::string(26 + n, 'x')).uploader("Hoarder");
+  const auto result = run_board(board, {"AREAS", "UPLOADERS"});
+  ASSERT_EQ(0, result->status);
+  for (const char* stem : {"HB1", "HB2", "HITUP"}) {
+    for (int e = 0; e < 3; ++e) {
+      SCOPED_TRACE(std::string(stem) + extensions[e]);
+      const std::string& bytes = result->fake.files.contents(std::string(out) + stem + extensions[e]);
+      EXPECT_EQ(std::string::npos, bytes.find('\x1a'));
+      const std::vector<std::string> rows = screen_texts(bytes, encodings[e]);
+      std::size_t box_rows = 0;
+      for (const std::string& row : rows) {
+        if (std::string_view("|+\xb3\xda\xc6\xc3\xc0").find(row[0]) == std::string_view::npos) continue;
+        const std::size_t last = row.find_last_not_of(' ');
+        ++box_rows;
+        EXPECT_EQ(78u, last) << row;
+        for (const char c : row) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << row;
+      }
+      EXPECT_GE(box_rows, 10u);
+    }
+  }
+}
+
+TEST(ExtraLists, StepLinesOnTheConsoleAndInTheLog) {
+  board_builder board;
+  board.area(1, "Utilities", 10).area(2, "Games", 10).area(3, "Sysop", 100);
+  board.file(1, "A.ZIP", 5, "").uploader("Al");
+  board.file(2, "B.ZIP", 7, "").uploader("Bo");
+  board.empty_area_files(3);
+  const auto result = run_board(board, {"LOG", "SEC=10", "AREAS", "UPLOADERS", "NOAVT"});
+  ASSERT_EQ(0, result->status);
+  const std::string shown = result->fake.console.plain_text();
+  EXPECT_NE(std::string::npos, shown.find("\xfe The AVATAR file will not be created.\n"
+                                          "\xfe Also creating HB<area>.*, the list of each file area.\n"
+                                          "\xfe Also creating HITUP.*, the list of top uploaders.\n"
+                                          "\xfe Using full descriptions.\n"
+                                          "\xfe Creating ASCII file: C:\\RA\\TXT\\HB1.ASC, done.\n"
+                                          "\xfe Creating ANSI file: C:\\RA\\TXT\\HB1.ANS, done.\n"
+                                          "\xfe Creating ASCII file: C:\\RA\\TXT\\HB2.ASC, done.\n"
+                                          "\xfe Creating ANSI file: C:\\RA\\TXT\\HB2.ANS, done.\n"
+                                          "\xfe Sorting 2 files, done.\n"))
+      << shown;
+  EXPECT_NE(std::string::npos, shown.find("\xfe Creating ANSI file: C:\\RA\\TXT\\HITBO.ANS, done.\n"
+                                          "\xfe Creating ASCII file: C:\\RA\\TXT\\HITUP.ASC, done.\n"
+                                          "\xfe Creating ANSI file: C:\\RA\\TXT\\HITUP.ANS, done.\n"))
+      << shown;
+  std::vector<std::string> log_texts;
+  for (const std::string& line : disk_lines(result->fake.files.contents("C:\\RA\\HITBO.LOG")))
+    if (line.starts_with("> ")) log_texts.push_back(line.substr(12));
+  const std::vector<std::string> expected = {
+      "RemoteAccess version 2.50 detected.",
+      "The AVATAR file will not be created.",
+      "Also creating HB<area>.*, the list of each file area.",
+      "Also creating HITUP.*, the list of top uploaders.",
+      "Using full descriptions.",
+      "Reading file area # 1; Utilities",
+      "Creating ASCII file: C:\\RA\\TXT\\HB1.ASC ...",
+      "Creating ANSI file: C:\\RA\\TXT\\HB1.ANS ...",
+      "Reading file area # 2; Games",
+      "Creating ASCII file: C:\\RA\\TXT\\HB2.ASC ...",
+      "Creating ANSI file: C:\\RA\\TXT\\HB2.ANS ...",
+      "Skipping file area # 3; Sysop",
+      "Sorting 2 files ...",
+      "Word-wrapping descriptions ...",
+      "Creating ASCII file: C:\\RA\\TXT\\HITBO.ASC ...",
+      "Creating ANSI file: C:\\RA\\TXT\\HITBO.ANS ...",
+      "Creating ASCII file: C:\\RA\\TXT\\HITUP.ASC ...",
+      "Creating ANSI file: C:\\RA\\TXT\\HITUP.ANS ...",
+  };
+  // The path and maximum lines of LOG stand between the version and the suppressed bulletin.
+  ASSERT_GE(log_texts.size(), 4u);
+  log_texts.erase(log_texts.begin() + 1, log_texts.begin() + 5);
+  EXPECT_EQ(expected, log_texts);
+  for (const char* name : {"HB1.AVT", "HB2.AVT", "HB3.ASC", "HITUP.AVT"})
+    EXPECT_FALSE(result->fake.files.exists(std::string(out) + name)) << name;
+}
+
+TEST(ExtraLists, AListThatCannotBePutInPlaceEndsWithItsEncodingsCode) {
+  struct row {
+    std::vector<std::string> arguments;
+    file_operation op;
+    std::string path;
+    int status;
+    const char* failing;               // the list file the message names
+    std::vector<std::string> written;  // list files finished before the failure
+  };
+  const std::string hdr = std::string(out);
+  const row rows[] = {
+      {{"AREAS"}, file_operation::rename, hdr + "HB2.ASC", 6, "HB2.ASC", {"HB1.ASC", "HB1.ANS", "HB1.AVT"}},
+      // The area lists come before the main list: the first ANSI file written is HB1.ANS.
+      {{"AREAS"}, file_operation::write, hdr + "$HITBO$.ANS", 5, "HB1.ANS", {"HB1.ASC"}},
+      {{"AREAS"}, file_operation::rename, hdr + "HB1.AVT", 8, "HB1.AVT", {"HB1.ASC", "HB1.ANS"}},
+      {{"UPLOADERS"}, file_operation::rename, hdr + "HITUP.ASC", 6, "HITUP.ASC", {"HITBO.ASC", "HITBO.ANS", "HITBO.AVT"}},
+      {{"UPLOADERS"}, file_operation::rename, hdr + "HITUP.AVT", 8, "HITUP.AVT",
+       {"HITBO.ASC", "HITBO.ANS", "HITBO.AVT", "HITUP.ASC", "HITUP.ANS"}},
+  };
+  board_builder board;
+  board.area(1, "Utilities", 10).area(2, "Games", 10);
+  board.file(1, "A.ZIP", 5, "").uploader("Al");
+  board.file(2, "B.ZIP", 7, "").uploader("Bo");
+  const char* const names[] = {"HITBO.ASC", "HITBO.ANS", "HITBO.AVT", "HB1.ASC", "HB1.ANS",   "HB1.AVT",
+                               "HB2.ASC",   "HB2.ANS",   "HB2.AVT",   "HITUP.ASC", "HITUP.ANS", "HITUP.AVT"};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.path);
+    fake_host fake;
+    fake.environment.set("RA", "C:\\RA");
+    board.write_to(fake.files);
+    for (const char* name : names) fake.files.add_file(hdr + name, std::string("earlier ") + name);
+    fake.files.fail_on(r.op, r.path);
+    EXPECT_EQ(r.status, run_program(fake, r.arguments));
+    EXPECT_NE(std::string::npos,
+              fake.console.plain_text().find("\xfe The output file " + hdr + r.failing + " could not be created.\n"))
+        << fake.console.plain_text();
+    for (const char* name : names) {
+      SCOPED_TRACE(name);
+      const bool written = std::find(r.written.begin(), r.written.end(), name) != r.written.end();
+      EXPECT_EQ(written, fake.files.contents(hdr + name) != std::string("earlier ") + name);
+    }
+    for (const char* temporary : {"$HITBO$.ASC", "$HITBO$.ANS", "$HITBO$.AVT"})
+      EXPECT_FALSE(fake.files.exists(hdr + temporary));
+  }
+}
