@@ -2,15 +2,28 @@
 # Installs the Debian packages the build needs where they are missing (tools/need_packages.sh),
 # builds everything and runs every test. With HITBO_SANITIZE=1 the build uses AddressSanitizer
 # and UndefinedBehaviorSanitizer, in its own build directory.
+#
+# ./test.sh --windows cross-builds hitbo.exe, hitbo-view.exe and the tests for 64-bit Windows with
+# mingw-w64 into build/windows and runs the whole suite there under wine (headless, in a wine
+# prefix of that build tree's own).
 set -e
 cd "$(dirname "$0")"
-tools/need_packages.sh g++ cmake make libgtest-dev libgmock-dev
-if [ "${HITBO_SANITIZE:-0}" = 1 ]; then
-  dir=build-sanitize
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DHITBO_SANITIZE=ON >/dev/null
+if [ "${1:-}" = --windows ]; then
+  tools/need_packages.sh cmake make g++-mingw-w64-x86-64-posix googletest wine wine64
+  dir=build/windows
+  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+elif [ $# -gt 0 ]; then
+  echo "usage: ./test.sh [--windows]" >&2
+  exit 2
 else
-  dir=build
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  tools/need_packages.sh g++ cmake make libgtest-dev libgmock-dev
+  if [ "${HITBO_SANITIZE:-0}" = 1 ]; then
+    dir=build-sanitize
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DHITBO_SANITIZE=ON >/dev/null
+  else
+    dir=build
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
 fi
 cmake --build "$dir" -j"$(nproc)"
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"

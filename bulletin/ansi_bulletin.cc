@@ -66,12 +66,13 @@ std::string write_ansi_bulletin(const bulletin_list& list) {
   std::string file;
   file += list.display_control;
   // Black background, clear the screen, then the border colour from a reset.
-  file += format_text("\x1b[40m\x1b[2J\x1b[0;%d;%dm", border_ansi.intensity, border_ansi.foreground);
+  file += "\x1b[40m\x1b[2J" + list.header_of(bulletin_kind::ansi);
+  file += format_text("\x1b[0;%d;%dm", border_ansi.intensity, border_ansi.foreground);
   file += "\xda" + std::string(77, '\xc4') + "\xbf\r\n";
   file += "\xb3" + sequence(c.title_color) + center_text(title) + spaces(center_fill(title));
   file += border + "\xb3\r\n\xb3" + sequence(c.created_color);
   file += center_text(date) + spaces(center_fill(date)) + border + "\xb3\r\n";
-  file += "\xb3" + sequence(c.notice_color) + notice_row(without_end_of_file(list.notice)) + border + "\xb3\r\n";
+  file += "\xb3" + sequence(c.notice_color) + notice_row(without_end_of_file(list.notice), list.notice_centred) + border + "\xb3\r\n";
   const std::vector<int> widths = cell_widths(list);
   file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5', widths);
   if (list.columns.empty()) {
@@ -87,6 +88,7 @@ std::string write_ansi_bulletin(const bulletin_list& list) {
   for (std::size_t i = 0; i < list.rows.size(); ++i) file += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
   for (const std::vector<std::string>& cells : list.cell_rows) file += cell_row(list, cells, nullptr);
   file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9', widths);
+  file += list.footer_of(bulletin_kind::ansi);
   if (list.enter_prompt)
     file += "\r\n" + sequence(c.prompt_ansi_color) + without_end_of_file(list.prompt_text) + "\x1b[0m\x01";
   else

@@ -46,13 +46,16 @@ std::string cell_row(const std::vector<std::string>& cells) {
 }  // namespace
 
 std::string write_ascii_bulletin(const bulletin_list& list) {
+  // The board clears the caller's screen; the sysop's art follows as it is, no CR put in.
+  std::string file;
+  file += list.display_control;
+  file += '\x0c';
+  file += list.header_of(bulletin_kind::ascii);
   std::string text;
-  text += list.display_control;
-  text += '\x0c';  // the board clears the caller's screen
   text += "+" + std::string(77, '-') + "+\n";
   text += centered_row(list.title);
   text += centered_row(list.date_line);
-  text += "|" + notice_row(without_end_of_file(list.notice)) + "|\n";
+  text += "|" + notice_row(without_end_of_file(list.notice), list.notice_centred) + "|\n";
   text += "|" + std::string(77, '=') + "|\n";
   if (list.columns.empty()) {
     text += "|  # | File Name    | #DL  | Description" + std::string(38, ' ') + "|\n";
@@ -63,6 +66,8 @@ std::string write_ascii_bulletin(const bulletin_list& list) {
     for (const std::vector<std::string>& cells : list.cell_rows) text += cell_row(cells);
   }
   text += "+" + std::string(77, '-') + "+\n";
-  if (list.enter_prompt) text += "\n" + without_end_of_file(list.prompt_text) + "\x01";
-  return to_text_mode(text);
+  file += to_text_mode(text);
+  file += list.footer_of(bulletin_kind::ascii);
+  if (list.enter_prompt) file += to_text_mode("\n" + without_end_of_file(list.prompt_text) + "\x01");
+  return file;
 }

@@ -101,7 +101,8 @@ std::string write_avatar_bulletin(const bulletin_list& list) {
   std::string file;
   file += list.display_control;
   // Attribute 3, clear the screen, then the border.
-  file += attribute(3) + "\x0c" + border + "\xda" + repeat('\xc4', 77) + "\xbf\r\n";
+  file += attribute(3) + "\x0c" + list.header_of(bulletin_kind::avatar);
+  file += border + "\xda" + repeat('\xc4', 77) + "\xbf\r\n";
   file += "\xb3" + attribute(c.title_color) + centered(without_end_of_file(list.title));
   file += border + "\xb3\r\n\xb3" + attribute(c.created_color) + centered(list.date_line);
   file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(without_end_of_file(list.notice));
@@ -121,6 +122,7 @@ std::string write_avatar_bulletin(const bulletin_list& list) {
   for (std::size_t i = 0; i < list.rows.size(); ++i) file += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
   for (const std::vector<std::string>& cells : list.cell_rows) file += cell_row(list, cells, nullptr);
   file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9', widths);
+  file += list.footer_of(bulletin_kind::avatar);
   if (list.enter_prompt)
     file += "\r\n" + attribute(c.prompt_attribute) + without_end_of_file(list.prompt_text) + attribute(7) + "\x01";
   return file;

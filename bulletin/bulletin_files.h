@@ -6,8 +6,6 @@
 #include "bulletin/bulletin_list.h"
 #include "platform/host.h"
 
-enum class bulletin_kind { ascii, ansi, avatar };
-
 // "HITBO.ASC", "HITBO.ANS", "HITBO.AVT".
 std::string_view bulletin_file_name(bulletin_kind kind);
 // The name of a list's file in the kind's encoding: `stem` and ".ASC", ".ANS" or ".AVT".

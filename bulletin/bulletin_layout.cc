@@ -97,7 +97,8 @@ std::string name_cell(std::string_view file_name) {
 }
 std::string count_cell(unsigned downloads) { return format_text("%5u ", downloads); }
 
-std::string notice_row(std::string_view notice) {
+std::string notice_row(std::string_view notice, bool centred) {
+  if (centred) return center_text(notice) + std::string(static_cast<std::size_t>(center_fill(notice)), ' ');
   constexpr int before = 17;
   const int after = std::max(0, interior_width - before - static_cast<int>(notice.size()));
   return std::string(before, ' ') + std::string(notice) + std::string(static_cast<std::size_t>(after), ' ');

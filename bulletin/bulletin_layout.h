@@ -73,8 +73,9 @@ std::string name_cell(std::string_view file_name);
 std::string count_cell(unsigned downloads);
 
 // The notice row's text in the ASCII and ANSI bulletins: 17 spaces, the notice, and spaces to the
-// interior's width (the fixed notice stands one column right of centre).
-std::string notice_row(std::string_view notice);
+// interior's width (the fixed notice stands one column right of centre); centred as the title is
+// when `centred`.
+std::string notice_row(std::string_view notice, bool centred);
 
 // The bytes of each bulletin file of a list as they go on disk. The ASCII file is in text mode
 // (every line ends CR LF, a CR of a description stays a lone CR); the ANSI and AVATAR files use

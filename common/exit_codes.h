@@ -20,6 +20,7 @@ enum class exit_code {
   language_not_opened = 13,
   no_memory = 14,
   log_not_opened = 16,
+  bad_switch_value = 17,
 };
 
 // A step that cannot go on throws this; the run reports it (message, log line, exit status) in

@@ -3,8 +3,12 @@
 // board's files say.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/file_selection.h"
 
 inline constexpr std::string_view program_version = "1.00";
 // The host the program was built for, as the help screen names it.
@@ -17,6 +21,12 @@ extern const std::string_view build_toolchain;
 extern const std::array<std::string_view, 12> month_names;
 
 inline constexpr int default_max_downloads = 40;
+
+// HEADER= or FOOTER=: the art's name, and the argument as given for a message about it.
+struct art_switch {
+  std::string argument;
+  std::string name;
+};
 
 // The switches of one run; fixed once the command line has been read.
 struct run_options {
@@ -37,6 +47,15 @@ struct run_options {
   bool uploader_list = false;  // UPLOADERS: the list of top uploaders besides the main one
   std::string out_path;       // ends in a backslash once the data paths are built
   std::string language_file;  // system_path + "ENGLISH.RAL" unless LANG= names another
+
+  // The switches that choose and dress the lists.
+  file_selection selection;                 // SKIP=, EXCLUDE=, NEW=, ACTIVE=; its day is set before the scan
+  std::vector<std::string> skip_values;     // each SKIP= and EXCLUDE= value as given, for the settings lines
+  std::vector<std::string> exclude_values;
+  std::optional<std::string> list_title;    // TITLE=, code page 437
+  std::optional<std::string> list_notice;   // NOTICE=
+  std::optional<art_switch> header_art;     // HEADER=
+  std::optional<art_switch> footer_art;     // FOOTER=
 };
 
 // What CONFIG.RA and the language file say, and the directories derived from them. Texts are

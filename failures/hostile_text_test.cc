@@ -3,10 +3,12 @@
 // console shows it without ever steering the terminal; the bulletins show every control byte of an
 // upload as a blank, in rows of 79 columns, and the sysop's own text byte for byte but for 0x1A.
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -190,7 +192,16 @@ TEST(HostileText, RealConsoleOutputHoldsNoControlCodes) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
+    // A host whose redirected output is UTF-8 whatever the locale has no plain ASCII to show.
+    if (std::string(r.locale) == "C" && !child_output_follows_locale) continue;
     temporary_folder folder;
+    // Windows allows no control codes in a name: there no board can have that folder.
+    std::error_code refused;
+    std::filesystem::create_directory(folder.path / hostile_folder, refused);
+    if (refused) {
+      std::cout << "[ SKIPPED  ] " << r.name << ": this host allows no such folder name\n";
+      continue;
+    }
     r.board.write_to_directory(folder.path);
     std::filesystem::remove_all(folder.path / "C" / "RA" / hostile_folder);
     const binary_result result = run_binary(

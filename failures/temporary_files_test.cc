@@ -2,11 +2,10 @@
 // beside the log): whatever stands under their names before a run, a file left by a run cut short
 // or a link, is removed and never written through, and it does not stop the run.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,12 +14,13 @@
 #include "platform/fake_host.h"
 #include "run/run_sequence.h"
 #include "testing/run_binary.h"
+#include "testing/symbolic_link.h"
 #include "testing/temporary_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace failure_board;
+using namespace failure_board;  // `log` named in full: the C library has a log() too
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -39,7 +39,7 @@ TEST(TemporaryFiles, StaleFilesOfARunCutShortAreReplacedThroughTheFake) {
   fake_host fake;
   fake.environment.set("RA", "C:\\RA");
   board().write_to(fake.files);
-  fake.files.add_file(log, old_log);
+  fake.files.add_file(failure_board::log, old_log);
   for (const std::string& temporary : temporaries) fake.files.add_file(temporary, "left by a run cut short");
   ASSERT_EQ(0, run_program(fake, {"LOG", "TRIM=30"}));
 
@@ -54,7 +54,7 @@ TEST(TemporaryFiles, StaleFilesOfARunCutShortAreReplacedThroughTheFake) {
   }
   for (const char* bulletin : {ascii, ansi, avatar})
     EXPECT_EQ(std::string::npos, fake.files.contents(bulletin).find("cut short")) << bulletin;
-  EXPECT_TRUE(fake.files.contents(log).starts_with(trimmed_log + "----------  Fri  2 Sep 1994"));
+  EXPECT_TRUE(fake.files.contents(failure_board::log).starts_with(trimmed_log + "----------  Fri  2 Sep 1994"));
 }
 
 TEST(TemporaryFiles, AStaleFileThatCannotBeRemovedIsNeverWrittenThrough) {
@@ -63,20 +63,20 @@ TEST(TemporaryFiles, AStaleFileThatCannotBeRemovedIsNeverWrittenThrough) {
       {ascii_temporary, ascii, {"LOG"}, 6},
       {ansi_temporary, ansi, {"LOG"}, 5},
       {avatar_temporary, avatar, {"LOG"}, 8},
-      {log_temporary, log, {"LOG", "TRIM=30"}, 16},
+      {log_temporary, failure_board::log, {"LOG", "TRIM=30"}, 16},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.temporary);
     fake_host fake;
     fake.environment.set("RA", "C:\\RA");
     board().write_to(fake.files);
-    fake.files.add_file(log, old_log);
-    if (std::string(r.kept) != log) fake.files.add_file(r.kept, "the earlier bulletin");
+    fake.files.add_file(failure_board::log, old_log);
+    if (std::string(r.kept) != failure_board::log) fake.files.add_file(r.kept, "the earlier bulletin");
     fake.files.add_file(r.temporary, "not the program's");
     fake.files.fail_on(file_operation::remove, r.temporary);
     EXPECT_EQ(r.status, run_program(fake, r.arguments));
     EXPECT_EQ("not the program's", fake.files.contents(r.temporary));
-    EXPECT_EQ(std::string(r.kept) == log ? old_log : "the earlier bulletin", fake.files.contents(r.kept));
+    EXPECT_EQ(std::string(r.kept) == failure_board::log ? old_log : "the earlier bulletin", fake.files.contents(r.kept));
   }
 }
 
@@ -106,24 +106,29 @@ TEST(TemporaryFiles, WhateverStandsUnderTheirNamesOnTheHostDiskIsNeverFollowed) 
 
     const std::vector<fs::path> temporary_paths = {c / "RA" / "TXT" / "$HITBO$.ASC", c / "RA" / "TXT" / "$HITBO$.ANS",
                                                    c / "RA" / "TXT" / "$HITBO$.AVT", c / "RA" / "$HITBO$.TMP"};
+    bool made = true;
     for (std::size_t i = 0; i < temporary_paths.size(); ++i) {
       const fs::path& temporary = temporary_paths[i];
       const fs::path target = elsewhere / ("precious" + std::to_string(i));
       switch (r.what) {
         case standing::stale_read_only_file:
           std::ofstream(temporary, std::ios::binary) << "left by a run cut short";
-          ::chmod(temporary.c_str(), 0444);
+          fs::permissions(temporary, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
           break;
         case standing::link_to_a_file:
           std::ofstream(target, std::ios::binary) << "not the program's";
-          fs::create_symlink(target, temporary);
+          made = made && make_symbolic_link(target, temporary);
           break;
-        case standing::dangling_link: fs::create_symlink(target, temporary); break;
+        case standing::dangling_link: made = made && make_symbolic_link(target, temporary); break;
         case standing::link_to_a_directory:
           fs::create_directories(target);
-          fs::create_directory_symlink(target, temporary);
+          made = made && make_symbolic_link(target, temporary, true);
           break;
       }
+    }
+    if (!made) {
+      std::cout << "[ SKIPPED  ] " << r.name << ": no symbolic links here\n";
+      continue;
     }
 
     const binary_result result =

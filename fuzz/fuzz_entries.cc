@@ -10,6 +10,7 @@
 
 #include "common/little_endian.h"
 #include "log/activity_log.h"
+#include "platform/dos_path.h"
 #include "platform/fake_host.h"
 #include "platform/text_mode.h"
 #include "radata/configuration.h"
@@ -417,9 +418,19 @@ void fuzz_whole_run(std::string_view data) {
       {options.no_ascii, "HITBO.ASC"}, {options.no_ansi, "HITBO.ANS"}, {options.no_avatar, "HITBO.AVT"}};
   for (const auto& [suppressed, name] : bulletins)
     if (!suppressed) expect(fake.files.exists(options.out_path + name), "a complete run leaves every bulletin");
-  for (const auto& [suppressed, name] : bulletins)
-    if (!suppressed) expect(fake.files.contents(options.out_path + name).find('\x1a') == std::string::npos,
-                            "no bulletin holds 0x1A, where the board would stop showing it");
+  // Every list the run wrote, the area lists and the uploaders' list included.
+  for (const std::string& path : fake.files.paths()) {
+    if (!equal_folded(path.substr(0, options.out_path.size()), options.out_path)) continue;
+    const std::string name = fold_case(path.substr(options.out_path.size()));
+    if (!name.starts_with("HITBO.") && !name.starts_with("HITUP.") && !name.starts_with("HB")) continue;
+    expect(fake.files.contents(path).find('\x1a') == std::string::npos,
+           "no bulletin holds 0x1A, where the board would stop showing it");
+  }
+  if (options.uploader_list)
+    for (const auto& [suppressed, name] : bulletins)
+      if (!suppressed)
+        expect(fake.files.exists(options.out_path + "HITUP" + std::string(name).substr(5)),
+               "a complete run with UPLOADERS leaves its list in every encoding");
   if (options.log_enabled) expect(fake.files.contents(log_path).ends_with("\r\n\r\n"), "the run's block is closed");
 }
 

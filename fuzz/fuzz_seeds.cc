@@ -18,7 +18,8 @@ std::string file_of(const board_builder& board, const std::string& path) {
 std::string u16(unsigned value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF)}; }
 std::string u32(unsigned value) { return u16(value & 0xFFFF) + u16(value >> 16); }
 
-// A board with a full table's worth of files in two areas, long and boxed descriptions included.
+// A board with a full table's worth of files in two areas, long and boxed descriptions and the
+// names of their uploaders included.
 board_builder busy_board() {
   board_builder board;
   board.area(1, "Utilities", 10).area(2, "Sysop's Corner \xB0\xB1", 100);
@@ -29,6 +30,9 @@ board_builder busy_board() {
                                     : i % 4 == 2 ? "\xDA\xC4\xC4\xBF boxed art that is longer than forty-eight columns\r\n"
                                                  : "Tabs\tand  blanks, then a very long line that has to be wrapped somewhere.";
     board.file(1 + i % 2, name, static_cast<std::uint16_t>(i * 997 % 300), description, i == 7 ? 0x01 : 0);
+    // Uploaders spelt in two ways, one with control bytes, and files of nobody.
+    const char* const uploaders[] = {"Mark Hollister", "MARK HOLLISTER  ", "Dana", ""};
+    board.uploader(uploaders[i % 4]);
   }
   return board;
 }
@@ -155,6 +159,8 @@ std::vector<std::string> whole_run_seeds() {
   add(sample_board(), "OUT=c:\\ra\\files\\txt\nSEC=10\nNOASCII\nLOG", std::string());
   add(busy_board(), "COLOR=2\nLOG", std::nullopt);
   add(busy_board(), "MAX=100\nNOANSI\nNOAVT", std::nullopt);
+  add(sample_board(), "AREAS\nUPLOADERS\nLOG", std::string());
+  add(busy_board(), "AREAS\nUPLOADERS\nMAX=3\nNOASCII", std::nullopt);
   return seeds;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "log/log_dates.h"
+#include "common/calendar.h"
 #include "platform/host.h"
 
 struct log_stream {

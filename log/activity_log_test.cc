@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "platform/fake_host.h"
-#include "platform/posix_host.h"
+#include "platform/native_host.h"
 #include "platform/text_mode.h"
 #include "run/fatal_exit.h"
 #include "run/run_context.h"
@@ -22,6 +21,7 @@
 #include "testing/board_builder.h"
 #include "testing/disk_lines.h"
 #include "testing/run_stop.h"
+#include "testing/symbolic_link.h"
 #include "testing/temporary_folder.h"
 
 static void PrintTo(const calendar_date& date, std::ostream* out) {
@@ -294,15 +294,15 @@ TEST(TrimLog, StaleTemporaryFileIsReplacedNotWrittenThrough) {
 
 TEST(TrimLog, LinkInPlaceOfTheTemporaryFileIsNeverFollowed) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() /
-                        ("hitbo-trim-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  temporary_folder folder;
+  const fs::path& root = folder.path;
   fs::create_directories(root / "ra");
   std::ofstream(root / "ra" / "HITBO.LOG", std::ios::binary)
       << "----------  Mon  1 Aug 1994, HITBO 1.00\r\nold\r\n----------  Fri  2 Sep 1994, HITBO 1.00\r\nnew\r\n";
   std::ofstream(root / "precious", std::ios::binary) << "not the log's";
-  fs::create_symlink(root / "precious", root / "ra" / "$HITBO$.TMP");
+  if (!make_symbolic_link(root / "precious", root / "ra" / "$HITBO$.TMP")) GTEST_SKIP() << "no symbolic links here";
 
-  posix_files disk;
+  native_files disk;
   fake_host fake;
   trim_log(host{disk, fake.console, fake.clock, fake.environment}, (root / "ra").string() + "\\HITBO.LOG",
            {1994, 9, 2}, 30);
@@ -316,7 +316,6 @@ TEST(TrimLog, LinkInPlaceOfTheTemporaryFileIsNeverFollowed) {
   EXPECT_EQ("----------  Fri  2 Sep 1994, HITBO 1.00\r\nnew\r\n", read(root / "ra" / "HITBO.LOG"));
   EXPECT_FALSE(fs::is_symlink(root / "ra" / "HITBO.LOG"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(root / "ra" / "$HITBO$.TMP")));
-  fs::remove_all(root);
 }
 
 TEST(TrimLog, FailureLeavesTheLogAsItWasAndEndsWithCode16) {
@@ -401,12 +400,12 @@ TEST(RunLog, TrimOnADiskTellsAMissingLogFromOneThatCannotBeRead) {
     const std::string log_file = (folder.path / "HITBO.LOG").string();
     if (r.directory) std::filesystem::create_directories(folder.path / r.directory / "inside");
     if (r.directory && r.directory != std::string("HITBO.LOG")) std::ofstream(log_file) << "kept as it is\r\n";
-    posix_files disk;
+    native_files disk;
     fake_host fake;
     const host machine{disk, fake.console, fake.clock, fake.environment};
     EXPECT_EQ(r.stop, stop_code([&] { trim_log(machine, log_file, {1994, 9, 2}, 30); }));
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(r.left, names);
   }

@@ -40,6 +40,14 @@ constexpr char32_t glyphs[256] = {
 
 char32_t cp437_glyph(unsigned char byte) { return glyphs[byte]; }
 
+std::optional<unsigned char> cp437_byte(char32_t c) {
+  if (c < 0x80) return static_cast<unsigned char>(c);
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    if (glyphs[byte] == c) return static_cast<unsigned char>(byte);
+  }
+  return std::nullopt;
+}
+
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -74,4 +82,61 @@ void append_console_text(std::string& out, std::string_view text, bool bell, boo
       out += cp437_ascii(static_cast<unsigned char>(c));
     }
   }
+}
+
+std::optional<char> cp437_printable_byte(char32_t c) {
+  if (c < 0x20 || c == 0x7F) return std::nullopt;
+  const std::optional<unsigned char> byte = cp437_byte(c);
+  if (!byte) return std::nullopt;
+  return static_cast<char>(*byte);
+}
+
+std::optional<char32_t> next_utf8_character(std::string_view text, std::size_t& at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  int length = 1;
+  char32_t c = lead;
+  if (lead >= 0xF8) return std::nullopt;
+  if (lead >= 0xF0) length = 4, c = lead & 0x07;
+  else if (lead >= 0xE0) length = 3, c = lead & 0x0F;
+  else if (lead >= 0xC0) length = 2, c = lead & 0x1F;
+  else if (lead >= 0x80) return std::nullopt;
+  if (at + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
+  for (int i = 1; i < length; ++i) {
+    const unsigned char follow = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
+    if ((follow & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (follow & 0x3F);
+  }
+  // An over-long form would let a byte such as '/' hide behind a longer one.
+  constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < least[length] || c > 0x10FFFF) return std::nullopt;
+  at += static_cast<std::size_t>(length);
+  return c;
+}
+
+std::optional<std::string> cp437_from_utf8(std::string_view text, bool keep_tabs) {
+  std::string bytes;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::optional<char32_t> c = next_utf8_character(text, at);
+    if (!c) return std::nullopt;
+    const std::optional<char> byte = (keep_tabs && *c == '\t') ? std::optional<char>('\t') : cp437_printable_byte(*c);
+    if (!byte) return std::nullopt;
+    bytes += *byte;
+  }
+  return bytes;
+}
+
+std::string cp437_shown_from_utf8(std::string_view text) {
+  std::string bytes;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::optional<char32_t> c = next_utf8_character(text, at);
+    if (!c) {
+      ++at;
+      bytes += '?';
+      continue;
+    }
+    bytes += cp437_printable_byte(*c).value_or('?');
+  }
+  return bytes;
 }

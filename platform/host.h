@@ -140,6 +140,16 @@ struct host_environment {
   virtual void windows_time_release() = 0;
 };
 
+// The answers of a host with no DOS under the program, and neither DESQview nor Windows 3: the
+// queries get the answers of their absence, and DOS reports the version 0.00. Every real host
+// answers so, and a run starts with the same lines on each of them.
+struct host_environment_without_dos : host_environment {
+  dos_version dos_version_query() override { return dos_version{0, 0}; }
+  std::optional<dos_version> desqview_check() override { return std::nullopt; }
+  std::uint16_t windows_standard_check() override { return 0x4680; }
+  windows_answer windows_enhanced_check() override { return windows_answer{0, 0}; }
+};
+
 // What a run may use of the machine: four references, cheap to pass by value.
 struct host {
   host_files& files;

@@ -22,6 +22,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/line_console.h"
+#include "platform/native_host.h"
 #include "platform/read_ahead.h"
 
 namespace {
@@ -475,11 +476,9 @@ std::optional<std::string> posix_environment::get(std::string_view name) {
   return std::string(value);
 }
 
-// There is no DOS under the program here, and neither DESQview nor Windows: the queries get the
-// answers of their absence, and DOS reports the version 0.00.
-dos_version posix_environment::dos_version_query() { return dos_version{0, 0}; }
-std::optional<dos_version> posix_environment::desqview_check() { return std::nullopt; }
-std::uint16_t posix_environment::windows_standard_check() { return 0x4680; }
-windows_answer posix_environment::windows_enhanced_check() { return windows_answer{0, 0}; }
 void posix_environment::desqview_time_release() { ::sched_yield(); }
 void posix_environment::windows_time_release() { ::sched_yield(); }
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}

@@ -73,13 +73,9 @@ class posix_clock : public host_clock {
   void wait_seconds(int seconds) override;
 };
 
-class posix_environment : public host_environment {
+class posix_environment : public host_environment_without_dos {
  public:
   std::optional<std::string> get(std::string_view name) override;
-  dos_version dos_version_query() override;
-  std::optional<dos_version> desqview_check() override;
-  std::uint16_t windows_standard_check() override;
-  windows_answer windows_enhanced_check() override;
   void desqview_time_release() override;
   void windows_time_release() override;
 };

@@ -14,6 +14,8 @@ inline constexpr std::size_t area_record_size = 168;
 // Offsets within a header record (one file of an area's HDR file).
 inline constexpr std::size_t header_name_offset = 0;  // length-prefixed, at most 12 characters
 inline constexpr std::size_t header_name_room = 12;
+inline constexpr std::size_t header_uploaded_offset = 57;         // packed DOS date and time
+inline constexpr std::size_t header_last_download_offset = 65;    // packed DOS date and time
 inline constexpr std::size_t header_uploader_offset = 21;  // length-prefixed, at most 35 characters
 inline constexpr std::size_t header_uploader_room = 35;
 inline constexpr std::size_t header_downloads_offset = 69;
@@ -38,6 +40,12 @@ inline std::string_view header_file_name(const header_record& record) {
 }
 inline std::uint16_t header_downloads(const header_record& record) {
   return read_u16(record.view(), header_downloads_offset);
+}
+inline std::uint32_t header_upload_date(const header_record& record) {
+  return read_u32(record.view(), header_uploaded_offset);
+}
+inline std::uint32_t header_last_download_date(const header_record& record) {
+  return read_u32(record.view(), header_last_download_offset);
 }
 // The uploader's name as stored: its length byte is never trusted past the field.
 inline std::string_view header_uploader(const header_record& record) {

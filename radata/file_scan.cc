@@ -88,21 +88,23 @@ std::uint16_t downloads_at(const char* record) {
 }
 
 // Brings a record of a header file into `record`, its name unpacked; false when it is never
-// offered: hidden, nameless or never downloaded.
-bool read_offered_record(const char* bytes, header_record& record) {
+// offered: hidden, nameless, never downloaded, or left out by the file selection.
+bool read_offered_record(const char* bytes, const file_selection& selection, header_record& record) {
   std::copy_n(bytes, header_record_size, record.bytes.begin());
   if (header_attributes(record) & hidden_attributes) return false;
   const std::string_view name =
       unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
-  return !name.empty() && header_downloads(record) != 0;
+  if (name.empty() || header_downloads(record) == 0) return false;
+  return !selects_files(selection) ||
+         file_selected(selection, name, header_upload_date(record), header_last_download_date(record));
 }
 
-// One record of a header file: offered unless it is hidden, nameless or never downloaded, and
-// its description read at once when the sink takes it. False when the description file failed.
+// One record of a header file: offered unless it is never offered (read_offered_record), and its
+// description read at once when the sink takes it. False when the description file failed.
 bool offer_header(file_scan_state& scan, const scan_settings& settings, scan_sink& sink, const char* bytes,
                   text_reader& descriptions) {
   header_record& record = scan.incoming_record;
-  if (!read_offered_record(bytes, record)) return true;
+  if (!read_offered_record(bytes, settings.selection, record)) return true;
   description_buffer* const description = sink.offer(record);
   if (!description) return true;
   ++scan.records_taken;
@@ -132,11 +134,12 @@ bool offer_records(file_scan_state& scan, const scan_settings& settings, scan_si
   }
 }
 
-// Scans one area. `read_ahead` holds the records a reader kept of its header file, which then
-// is neither opened nor read here; without them the file is read as it stands.
+// Scans one area that is not skipped. `read_ahead` holds the records a reader kept of its header
+// file, which then is neither opened nor read here; without them the file is read as it stands.
 void scan_header_file(host machine, const scan_settings& settings, file_scan_state& scan, log_stream& log,
                       scan_sink& sink, const std::string& header_name, header_buffer& buffer,
                       std::optional<std::string_view> read_ahead) {
+  const int area = area_number(header_name);
   const std::string header_file_path = settings.header_path + header_name;
   std::unique_ptr<input_file> header_file;
   if (!read_ahead) {
@@ -144,7 +147,6 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
     if (!header_file) fail_step(exit_code::input_not_opened, header_file_path);
   }
 
-  const int area = area_number(header_name);
   // An area without a record is judged by nothing at all: skipped, so that files of an area the
   // sysop removed never reach callers.
   std::string area_name;
@@ -211,17 +213,20 @@ struct sink_for_readers {
 // take, knowing the sink as it stood when the file was begun and the file's records before.
 class header_sieve final : public record_sieve {
  public:
-  explicit header_sieve(std::unique_ptr<ahead_filter> known) : known_(std::move(known)) {}
+  header_sieve(const file_selection& selection, std::unique_ptr<ahead_filter> known)
+      : selection_(selection), known_(std::move(known)) {}
   bool keep(const char* bytes) override {
     if (known_ && downloads_at(bytes) < known_->floor()) return false;
-    return read_offered_record(bytes, record_) && (!known_ || known_->may_be_needed(record_));
+    return read_offered_record(bytes, selection_, record_) && (!known_ || known_->may_be_needed(record_));
   }
 
  private:
+  const file_selection& selection_;
   std::unique_ptr<ahead_filter> known_;
   header_record record_;
 };
 
+// Reading ahead the header files of the areas that are not skipped, in their order.
 std::unique_ptr<read_ahead> start_reading_ahead(host_files& files, const scan_settings& settings,
                                                 const std::vector<std::string>& header_names, scan_sink& sink,
                                                 sink_for_readers& shared) {
@@ -230,9 +235,9 @@ std::unique_ptr<read_ahead> start_reading_ahead(host_files& files, const scan_se
   request.record_size = header_record_size;
   request.paths.reserve(header_names.size());
   for (const std::string& name : header_names) request.paths.push_back(settings.header_path + name);
-  request.make_sieve = [&shared](std::size_t) {
+  request.make_sieve = [&shared, &selection = settings.selection](std::size_t) {
     const std::lock_guard lock(shared.mutex);
-    return std::make_unique<header_sieve>(shared.known ? shared.known->copy() : nullptr);
+    return std::make_unique<header_sieve>(selection, shared.known ? shared.known->copy() : nullptr);
   };
   return files.start_read_ahead(std::move(request));
 }
@@ -240,7 +245,7 @@ std::unique_ptr<read_ahead> start_reading_ahead(host_files& files, const scan_se
 }  // namespace
 
 scan_settings scan_settings_of(const board_settings& board, std::int32_t list_security, bool full_descriptions) {
-  return {board.header_path, board.description_path, board.header_search_pattern, list_security, full_descriptions};
+  return {board.header_path, board.description_path, board.header_search_pattern, list_security, full_descriptions, {}};
 }
 
 void open_files_ra(host_files& files, std::string_view system_path, file_scan_state& scan) {
@@ -264,14 +269,18 @@ void scan_file_areas(host machine, const scan_settings& settings, file_scan_stat
   // A header directory that cannot be listed would give a bulletin without a single area.
   if (!header_names) fail_step(exit_code::header_path_invalid, settings.header_path);
   const std::unique_ptr<header_buffer> buffer(new header_buffer);
+  // A skipped area is not looked at at all: its files are neither opened nor named.
+  std::vector<std::string> scanned;
+  for (const std::string& header_name : *header_names)
+    if (!area_skipped(settings.selection, area_number(header_name))) scanned.push_back(header_name);
   // Declared before the readers, so that it outlives them: a failed step stops and joins every
   // reader as it unwinds, before it leaves the scan.
   sink_for_readers shared;
-  const std::unique_ptr<read_ahead> ahead = start_reading_ahead(machine.files, settings, *header_names, sink, shared);
-  for (std::size_t i = 0; i < header_names->size(); ++i) {
+  const std::unique_ptr<read_ahead> ahead = start_reading_ahead(machine.files, settings, scanned, sink, shared);
+  for (std::size_t i = 0; i < scanned.size(); ++i) {
     const std::optional<std::string_view> kept = ahead ? ahead->take(i) : std::nullopt;
     const std::uint64_t taken_before = scan.records_taken;
-    scan_header_file(machine, settings, scan, log, sink, (*header_names)[i], *buffer, kept);
+    scan_header_file(machine, settings, scan, log, sink, scanned[i], *buffer, kept);
     if (ahead && scan.records_taken != taken_before) {
       std::unique_ptr<ahead_filter> known = sink.filter_ahead();
       const std::lock_guard lock(shared.mutex);

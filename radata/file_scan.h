@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_selection.h"
 #include "common/settings.h"
 #include "log/activity_log.h"
 #include "platform/host.h"
@@ -58,6 +59,9 @@ struct scan_settings {
   std::string header_search_pattern;  // HDR\*.HDR
   std::int32_t list_security = 65535;
   bool full_descriptions = true;
+  // SKIP=, EXCLUDE=, NEW= and ACTIVE=: a skipped area is not opened, and a file left out is
+  // offered to no sink, as one never downloaded.
+  file_selection selection;
 };
 // The settings of a board whose data paths are built.
 scan_settings scan_settings_of(const board_settings& board, std::int32_t list_security, bool full_descriptions);

@@ -1,6 +1,5 @@
 // The real program, started as a nightly event starts it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
@@ -18,9 +17,9 @@ TEST(Binary, WithoutRaItSaysSoInPlainText) {
 }
 
 TEST(Binary, HelpScreenNeverWaitsWithoutAKeyboard) {
-  const binary_result result = run_binary(HITBO_BINARY, {"/?"}, {{"LANG", "C"}});
+  const binary_result result = run_binary(HITBO_BINARY, {"/?"}, {{"LANG", "C.UTF-8"}});
   EXPECT_EQ(7, result.status);
-  EXPECT_NE(std::string::npos, result.output.find("* Valid switches are:\n"));
+  EXPECT_NE(std::string::npos, result.output.find("\xe2\x96\xa0 Valid switches are:\n"));
   EXPECT_NE(std::string::npos, result.output.find("  LOG              Outputs to HITBO.LOG in your system directory.\n"));
   EXPECT_EQ(std::string::npos, result.output.find("- More -"));
   EXPECT_EQ(std::string::npos, result.output.find('\a'));
@@ -30,8 +29,8 @@ TEST(Binary, RunsABoardOnTheHostDisk) {
   temporary_folder folder;
   board_builder().area(1, "Utilities", 10).file(1, "ZETA.ARJ", 7, "Packs files.\r\n").write_to_directory(folder.path);
   const binary_result result = run_binary(
-      HITBO_BINARY, {"NOENTER"}, {{"RA", "C:\\RA"}, {"HITBO_DRIVE_C", (folder.path / "C").string()}, {"LANG", "C"}});
+      HITBO_BINARY, {"NOENTER"}, {{"RA", "C:\\RA"}, {"HITBO_DRIVE_C", (folder.path / "C").string()}, {"LANG", "C.UTF-8"}});
   EXPECT_EQ(0, result.status) << result.output;
-  EXPECT_NE(std::string::npos, result.output.find("* Creating AVATAR file: C:\\RA\\TXT\\HITBO.AVT, done.\n"))
+  EXPECT_NE(std::string::npos, result.output.find("\xe2\x96\xa0 Creating AVATAR file: C:\\RA\\TXT\\HITBO.AVT, done.\n"))
       << result.output;
 }

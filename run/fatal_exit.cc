@@ -32,6 +32,8 @@ constexpr message messages[] = {
     {exit_code::language_not_opened, "The language file (", ") could not be opened!"},
     {exit_code::no_memory, "Not enough memory to allocate buffer!", nullptr},
     {exit_code::log_not_opened, "Error opening log file!", nullptr},
+    // The detail: the argument as given, "cannot be used: " and the reason.
+    {exit_code::bad_switch_value, "The switch ", "."},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "bulletin/bulletin_colors.h"
 #include "bulletin/bulletin_layout.h"
+#include "bulletin/list_dressing.h"
 #include "common/console_lines.h"
 #include "common/text_format.h"
 #include "lists/area_lists.h"
@@ -29,9 +30,8 @@ const encoding_step& step_of(bulletin_kind kind) {
   return steps[static_cast<int>(kind)];
 }
 
-constexpr bulletin_kind kinds[] = {bulletin_kind::ascii, bulletin_kind::ansi, bulletin_kind::avatar};
-
-// The frame every list shares with the main one: switches, prompt and colours.
+// The frame every list shares with the main one: switches, prompt and colours, and the sysop's
+// TITLE=, NOTICE= and art.
 bulletin_list framed_list(const run_context& run, std::string title, const date_time& today) {
   bulletin_list list;
   list.title = std::move(title);
@@ -41,6 +41,7 @@ bulletin_list framed_list(const run_context& run, std::string title, const date_
   list.enter_prompt = run.options.enter_prompt;
   list.prompt_text = run.board.language_prompt;
   list.colors = select_bulletin_colors(run.options.color_template, run.board.prompt_color);
+  dress_list(list, run.dressing);
   return list;
 }
 
@@ -101,7 +102,7 @@ void create_area_list(run_context& run, int area, std::string_view area_name, ra
   wrap_descriptions(table, run.options.full_descriptions);
   const bulletin_list list =
       table_bulletin_list(run, table, area_list_title(run.options.max_downloads, area_name), run.machine.clock.now());
-  for (const bulletin_kind kind : kinds)
+  for (const bulletin_kind kind : all_bulletin_kinds)
     if (encoding_wanted(run, kind)) create_list_file(run, list, kind, area_list_stem(area));
 }
 
@@ -110,6 +111,6 @@ void create_uploader_list(run_context& run, const uploader_tally& tally) {
       run, format_text("%d Top Uploaders on ", run.options.max_downloads) + run.board.board_name, run.machine.clock.now());
   list.columns = uploader_columns();
   list.cell_rows = uploader_cell_rows(tally.top(run.options.max_downloads));
-  for (const bulletin_kind kind : kinds)
+  for (const bulletin_kind kind : all_bulletin_kinds)
     if (encoding_wanted(run, kind)) create_list_file(run, list, kind, "HITUP");
 }

@@ -1,10 +1,7 @@
-#include <string>
-#include <vector>
-
-#include "platform/posix_host.h"
+#include "platform/native_host.h"
 #include "run/run_sequence.h"
 
 int main(int argc, char** argv) {
-  posix_host real;
-  return run_program(real, std::vector<std::string>(argv + 1, argv + argc));
+  native_host real;
+  return run_program(real, program_arguments(argc, argv));
 }

@@ -2,6 +2,7 @@
 // Everything one run holds, from start to exit.
 #include <string>
 
+#include "bulletin/list_dressing.h"
 #include "common/settings.h"
 #include "log/activity_log.h"
 #include "platform/host.h"
@@ -21,4 +22,6 @@ struct run_context {
   log_stream log;
   file_scan_state scan;
   rank_table table;
+  // TITLE=, NOTICE= and the art of HEADER= and FOOTER=, for every list the run writes.
+  list_dressing dressing;
 };

@@ -7,11 +7,14 @@
 #include "bulletin/bulletin_colors.h"
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_layout.h"
+#include "bulletin/list_dressing.h"
+#include "common/calendar.h"
 #include "common/console_lines.h"
 #include "common/text_format.h"
 #include "lists/list_sink.h"
 #include "lists/uploader_tally.h"
 #include "log/activity_log.h"
+#include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "radata/configuration.h"
 #include "radata/file_scan.h"
@@ -44,6 +47,67 @@ void show_suppressed(run_context& run, const char* kind, const char* log_text) {
   log_info(run.log, log_text);
 }
 
+// One settings line: the label, the value in light cyan, and the rest of the sentence.
+void show_setting(run_context& run, std::string_view label, std::string_view value, std::string_view rest = {}) {
+  host_console& console = run.machine.console;
+  show_bullet(console);
+  show(console, light_grey, label);
+  if (rest.empty()) {
+    show(console, light_cyan, std::string(value) + "\r\n");
+    console.set_color(light_grey);
+  } else {
+    show(console, light_cyan, value);
+    show(console, light_grey, std::string(rest) + "\r\n");
+  }
+  log_info(run.log, std::string(label) + std::string(value) + std::string(rest));
+}
+
+void show_days_setting(run_context& run, std::string_view taken, std::uint16_t days) {
+  const std::string files = "Only files " + std::string(taken);
+  if (days == 0)
+    show_setting(run, files + " ", "today", ".");
+  else
+    show_setting(run, files + " in the last ", std::to_string(days), days == 1 ? " day." : " days.");
+}
+
+std::string joined(const std::vector<std::string>& values) {
+  std::string text;
+  for (const std::string& value : values) text += (text.empty() ? "" : ",") + value;
+  return text;
+}
+
+// The switches that choose and dress the lists, each in force on a line of its own.
+void show_list_settings(run_context& run) {
+  const run_options& options = run.options;
+  if (!options.skip_values.empty()) show_setting(run, "Skipping file areas: ", joined(options.skip_values));
+  if (!options.exclude_values.empty()) show_setting(run, "Leaving out files: ", joined(options.exclude_values));
+  if (options.selection.uploaded_within) show_days_setting(run, "uploaded", *options.selection.uploaded_within);
+  if (options.selection.downloaded_within) show_days_setting(run, "downloaded", *options.selection.downloaded_within);
+  if (options.list_title) show_setting(run, "Title of the lists: ", *options.list_title);
+  if (options.list_notice) show_setting(run, "Notice of the lists: ", *options.list_notice);
+  if (options.header_art) show_setting(run, "Art above the lists: ", cp437_shown_from_utf8(options.header_art->name));
+  if (options.footer_art) show_setting(run, "Art below the lists: ", cp437_shown_from_utf8(options.footer_art->name));
+}
+
+// TITLE=, NOTICE= and the art of HEADER= and FOOTER= for each encoding that is written; an art
+// file that cannot be used ends the run before any list is written.
+void read_list_dressing(run_context& run) {
+  list_dressing& dressing = run.dressing;
+  dressing.title = run.options.list_title;
+  dressing.notice = run.options.list_notice;
+  const auto read = [&](const std::optional<art_switch>& art, std::array<std::string, 3>& bytes) {
+    if (!art) return;
+    for (const bulletin_kind kind : all_bulletin_kinds) {
+      if (!encoding_wanted(run, kind)) continue;
+      list_art found = read_list_art(run.machine.files, art->name, run.options.out_path, list_file_name("", kind));
+      if (found.fault) refuse_switch(art->argument, *found.fault);
+      bytes[static_cast<std::size_t>(kind)] = std::move(found.bytes);
+    }
+  };
+  read(run.options.header_art, dressing.header_art);
+  read(run.options.footer_art, dressing.footer_art);
+}
+
 void show_switch_summary(run_context& run) {
   host_console& console = run.machine.console;
   if (run.options.log_enabled) {
@@ -69,6 +133,7 @@ void show_switch_summary(run_context& run) {
     console.write("Using one-line descriptions.\r\n");
     log_info(run.log, "Using one-line descriptions.");
   }
+  show_list_settings(run);
 }
 
 void sort_with_progress(run_context& run) {
@@ -152,8 +217,14 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
                             run.board.config_version & 0xFFu));
   check_config_version(run.board);
   show_switch_summary(run);
-  const scan_settings scan = scan_settings_of(run.board, run.options.list_security, run.options.full_descriptions);
+  scan_settings scan = scan_settings_of(run.board, run.options.list_security, run.options.full_descriptions);
   check_directories(run.machine.files, scan, run.options.out_path);
+  read_list_dressing(run);
+  // The day the lists show, from which NEW= and ACTIVE= count back.
+  const date_time now = run.machine.clock.now();
+  scan.selection = run.options.selection;
+  scan.selection.today = date_to_day_number(static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
+                                            static_cast<std::uint16_t>(now.day));
 
   // The ranking, and each area's list as its area is done.
   rank_table_sink ranked(run.table, run.options.max_downloads);
@@ -171,7 +242,7 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   wrap_with_progress(run);
 
   // The bulletins, each closed before the next is begun, then the uploaders' list.
-  for (const bulletin_kind kind : {bulletin_kind::ascii, bulletin_kind::ansi, bulletin_kind::avatar})
+  for (const bulletin_kind kind : all_bulletin_kinds)
     if (encoding_wanted(run, kind)) create_list_file(run, ranked_bulletin_list(run, run.machine.clock.now()), kind, "HITBO");
   if (run.options.uploader_list) create_uploader_list(run, uploaders);
 

@@ -53,6 +53,14 @@ std::string help_rows_after_pause() {
          "{15}  NOAVT            {7}Skips the Avatar file.\r\n"
          "{15}  NOMORE           {7}Skips the \"Continue?\" or \"More? (Y/n/=)\" prompt.\r\n"
          "{15}  LOG              {7}Outputs to HITBO.LOG in your system directory.\r\n"
+         "{15}  SKIP=<areas>     {7}Skips these file areas, e.g. SKIP=3,7-9.\r\n"
+         "{15}  EXCLUDE=<names>  {7}Leaves out files named so, e.g. *.NFO or @NAMES.LST\r\n"
+         "{15}  NEW=<days>       {7}Only files uploaded in the last <days> days.\r\n"
+         "{15}  ACTIVE=<days>    {7}Only files downloaded in the last <days> days.\r\n"
+         "{15}  TITLE=<text>     {7}Title of the lists in place of the usual one.\r\n"
+         "{15}  NOTICE=<text>    {7}Text under the date in place of the usual one.\r\n"
+         "{15}  HEADER=<file>    {7}Art shown above each list (file.ASC/.ANS/.AVT).\r\n"
+         "{15}  FOOTER=<file>    {7}Art shown below each list (file.ASC/.ANS/.AVT).\r\n"
          "{15}  AREAS            {7}Also writes a list for each file area (HB<area>.*).\r\n"
          "{15}  UPLOADERS        {7}Also writes the list of top uploaders (HITUP.*).\r\n";
 }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "common/text_file.h"
+#include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "ranking/rank_table.h"
 #include "run/fatal_exit.h"
 #include "run/run_context.h"
+#include "run/switch_values.h"
 
 namespace {
 
@@ -13,8 +16,30 @@ bool starts_folded(std::string_view argument, std::string_view prefix) {
   return argument.size() >= prefix.size() && equal_folded(argument.substr(0, prefix.size()), prefix);
 }
 
-// Applies one argument; false when it matches no switch.
-bool apply_switch(run_options& options, std::string_view argument) {
+// Fails the step with code 17 when the value of `argument` could not be used.
+void refuse_on(std::string_view argument, const value_fault& fault) {
+  if (fault) refuse_switch(argument, *fault);
+}
+
+// EXCLUDE=@<file>: the patterns of a file of the sysop's, from the current directory unless the
+// path says otherwise, as every path on the command line.
+void add_pattern_file(run_context& run, std::string_view argument, std::string_view path) {
+  const text_file_reading list = read_text_file(run.machine.files, path, std::string::npos);
+  if (list.result == text_file_reading::outcome::missing) refuse_switch(argument, "the file cannot be opened");
+  if (list.result != text_file_reading::outcome::read) refuse_switch(argument, "the file cannot be read");
+  add_pattern_lines(run.options.selection.excluded_names, list.bytes);
+}
+
+// HEADER= or FOOTER=: the art is read once the output directory is known.
+art_switch art_switch_of(std::string_view argument, std::string_view name) {
+  if (name.empty()) refuse_switch(argument, "no file named");
+  return {std::string(argument), std::string(name)};
+}
+
+// Applies one argument; false when it matches no switch. A value that cannot be used fails the
+// step with code 17.
+bool apply_switch(run_context& run, std::string_view argument) {
+  run_options& options = run.options;
   const auto value_after = [&](std::string_view prefix) { return argument.substr(prefix.size()); };
   if (starts_folded(argument, "out=")) {
     options.out_path = fold_case(value_after("out="));
@@ -47,6 +72,37 @@ bool apply_switch(run_options& options, std::string_view argument) {
   } else if (starts_folded(argument, "trim=")) {
     options.trim_requested = true;
     options.trim_days = low_16_bits(number_of(value_after("trim=")));
+  } else if (starts_folded(argument, "skip=")) {
+    refuse_on(argument, add_area_list(options.selection.skipped_areas, value_after("skip=")));
+    options.skip_values.push_back(cp437_shown_from_utf8(value_after("skip=")));
+  } else if (starts_folded(argument, "exclude=")) {
+    const std::string_view value = value_after("exclude=");
+    if (value.starts_with("@")) {
+      add_pattern_file(run, argument, value.substr(1));
+    } else {
+      refuse_on(argument, add_pattern_list(options.selection.excluded_names, value));
+    }
+    options.exclude_values.push_back(cp437_shown_from_utf8(value));
+  } else if (starts_folded(argument, "new=")) {
+    std::uint16_t days = 0;
+    refuse_on(argument, read_days(value_after("new="), days));
+    options.selection.uploaded_within = days;
+  } else if (starts_folded(argument, "active=")) {
+    std::uint16_t days = 0;
+    refuse_on(argument, read_days(value_after("active="), days));
+    options.selection.downloaded_within = days;
+  } else if (starts_folded(argument, "title=")) {
+    std::string text;
+    refuse_on(argument, read_list_text(value_after("title="), text));
+    options.list_title = text;
+  } else if (starts_folded(argument, "notice=")) {
+    std::string text;
+    refuse_on(argument, read_list_text(value_after("notice="), text));
+    options.list_notice = text;
+  } else if (starts_folded(argument, "header=")) {
+    options.header_art = art_switch_of(argument, value_after("header="));
+  } else if (starts_folded(argument, "footer=")) {
+    options.footer_art = art_switch_of(argument, value_after("footer="));
   } else if (equal_folded(argument, "areas")) {
     options.area_lists = true;
   } else if (equal_folded(argument, "uploaders")) {
@@ -77,6 +133,10 @@ std::int16_t low_16_bits(std::int32_t number) {
 
 void parse_switches(run_context& run, const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
-    if (!apply_switch(run.options, argument)) fatal_exit(run, exit_code::help);
+    if (!apply_switch(run, argument)) fatal_exit(run, exit_code::help);
   }
+}
+
+void refuse_switch(std::string_view argument, std::string_view reason) {
+  fail_step(exit_code::bad_switch_value, cp437_shown_from_utf8(argument) + " cannot be used: " + std::string(reason));
 }

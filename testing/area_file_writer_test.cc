@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "testing/board_builder.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 
@@ -17,15 +17,6 @@ std::string file_bytes(const std::filesystem::path& path) {
   all << in.rdbuf();
   return all.str();
 }
-
-struct scratch_directory {
-  std::filesystem::path path;
-  scratch_directory() {
-    std::string name = (std::filesystem::temp_directory_path() / "hitbo-writer-XXXXXX").string();
-    path = ::mkdtemp(name.data());
-  }
-  ~scratch_directory() { std::filesystem::remove_all(path); }
-};
 
 struct test_file {
   int area;
@@ -50,7 +41,7 @@ TEST(AreaFileWriter, WritesWhatTheBuilderWrites) {
   for (const test_file& f : files) whole.file(f.area, f.name, f.downloads, f.description, f.attributes);
   whole.empty_area_files(2);
 
-  scratch_directory expected, actual;
+  temporary_folder expected, actual;
   whole.write_to_directory(expected.path);
   streamed.write_to_directory(actual.path);
   for (int area : {1, 2, 3}) {

@@ -63,8 +63,19 @@ board_builder& board_builder::area_record_at(int position, std::uint16_t area_nu
 
 board_builder& board_builder::file(int area, std::string name, std::uint16_t downloads, std::string description,
                                    std::uint8_t attributes) {
-  files_[area].push_back({std::move(name), downloads, std::move(description), attributes, {}});
+  files_[area].push_back({std::move(name), downloads, std::move(description), attributes, 0, 0, {}});
   last_file_area_ = area;
+  return *this;
+}
+
+std::uint32_t dos_date_stamp(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute) {
+  return ((year - 1980u) << 25) | (month << 21) | (day << 16) | (hour << 11) | (minute << 5);
+}
+
+board_builder& board_builder::file_dates(std::uint32_t uploaded, std::uint32_t last_downloaded) {
+  file_entry& last = files_.at(last_file_area_).back();
+  last.uploaded = uploaded;
+  last.last_downloaded = last_downloaded;
   return *this;
 }
 
@@ -145,6 +156,8 @@ std::vector<board_file> board_builder::files() const {
                      .prefixed(header_name_offset, f.name)
                      .prefixed(header_uploader_offset, f.uploader)
                      .u16(header_downloads_offset, f.downloads)
+                     .u32(header_uploaded_offset, f.uploaded)
+                     .u32(header_last_download_offset, f.last_downloaded)
                      .u8(header_attributes_offset, f.attributes)
                      .u32(header_description_offset, static_cast<std::uint32_t>(descriptions.size()))
                      .bytes();

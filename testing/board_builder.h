@@ -12,6 +12,10 @@
 
 class fake_files;
 
+// A date and time packed as DOS keeps them: the date in the high 16 bits (year - 1980 in bits
+// 9-15, month in 5-8, day in 0-4), the time in the low 16 (hours, minutes, seconds / 2).
+std::uint32_t dos_date_stamp(unsigned year, unsigned month, unsigned day, unsigned hour = 12, unsigned minute = 0);
+
 struct board_file {
   std::string path;  // the DOS path, "C:\RA\CONFIG.RA"
   std::string bytes;
@@ -44,6 +48,9 @@ class board_builder {
   // with a zero byte after it (written as given: pass "\r\n" for DOS line ends).
   board_builder& file(int area, std::string name, std::uint16_t downloads, std::string description,
                       std::uint8_t attributes = 0);
+  // The upload and last-download dates of the file added last, packed as DOS keeps them (the date
+  // in the high 16 bits); without a call both are 0, "not known".
+  board_builder& file_dates(std::uint32_t uploaded, std::uint32_t last_downloaded);
   // The uploader's name (offset 21, length-prefixed, at most 35 characters) of the file added
   // last; without a call it is empty.
   board_builder& uploader(std::string name);
@@ -51,6 +58,9 @@ class board_builder {
   board_builder& empty_area_files(int area);
   // Any other file, for damaged boards.
   board_builder& extra_file(std::string path, std::string bytes);
+
+  // The default output directory CONFIG.RA names, where the bulletins go.
+  const std::string& out_directory() const { return default_out_; }
 
   std::string config_bytes() const;
   std::string language_bytes() const;
@@ -80,6 +90,8 @@ class board_builder {
     std::uint16_t downloads;
     std::string description;
     std::uint8_t attributes;
+    std::uint32_t uploaded = 0;
+    std::uint32_t last_downloaded = 0;
     std::string uploader;
   };
   std::string system_path_ = "C:\\RA\\";

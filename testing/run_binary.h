@@ -1,14 +1,11 @@
 #pragma once
-// Runs the real hitbo binary the way a nightly event does: standard input empty, standard output
-// a pipe, the environment given.
-#include <map>
-#include <string>
-#include <vector>
+// Runs a real binary of the build the way a nightly event does: standard input empty, standard
+// output a pipe, the environment given.
+#include "platform/child_process.h"
 
-struct binary_result {
-  int status = -1;     // the exit status, or -1 when the program did not exit normally
-  std::string output;  // everything it wrote to standard output
-};
+using binary_result = child_result;
 
-binary_result run_binary(const std::string& binary, const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment);
+inline binary_result run_binary(const std::string& binary, const std::vector<std::string>& arguments,
+                                const std::map<std::string, std::string>& environment) {
+  return run_child_process(binary, arguments, environment);
+}

@@ -3,6 +3,7 @@
 // the board's text directory, where the bulletins go. CONFIG.RA names them as C:\RA\..., so a
 // run reaches them with RA=C:\RA and HITBO_DRIVE_C pointing at the C folder.
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -28,7 +29,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    sample_board_builder(reading.board).write_to_directory(argv[2]);
+    // The dates count back from the day the board is written, so that NEW= and ACTIVE= have
+    // files to show whenever it is tried.
+    const std::time_t now = std::time(nullptr);
+    const std::tm local = *std::localtime(&now);
+    const calendar_date today{static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint16_t>(local.tm_mon + 1),
+                              static_cast<std::uint16_t>(local.tm_mday)};
+    sample_board_builder(reading.board, today).write_to_directory(argv[2]);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s: %s\n", argv[0], failure.what());
     return 1;

@@ -4,28 +4,10 @@
 #include <charconv>
 #include <optional>
 
+#include "bulletin/bulletin_colors.h"
 #include "platform/cp437.h"
 
 namespace {
-
-// The next UTF-8 character of text at `at`, moving `at` past it; nothing for a malformed one.
-std::optional<char32_t> next_character(std::string_view text, std::size_t& at) {
-  const unsigned char lead = static_cast<unsigned char>(text[at]);
-  int length = 1;
-  char32_t c = lead;
-  if (lead >= 0xF0) length = 4, c = lead & 0x07;
-  else if (lead >= 0xE0) length = 3, c = lead & 0x0F;
-  else if (lead >= 0xC0) length = 2, c = lead & 0x1F;
-  else if (lead >= 0x80) return std::nullopt;
-  if (at + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
-  for (int i = 1; i < length; ++i) {
-    const unsigned char follow = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-    if ((follow & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (follow & 0x3F);
-  }
-  at += static_cast<std::size_t>(length);
-  return c;
-}
 
 std::optional<long> whole_number(std::string_view text) {
   long value = 0;
@@ -60,32 +42,12 @@ bool is_dos_name(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> cp437_from_utf8(std::string_view text) {
-  std::string bytes;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::optional<char32_t> c = next_character(text, at);
-    if (!c) return std::nullopt;
-    if (*c == '\t') {
-      bytes += '\t';
-      continue;
-    }
-    // Control bytes have glyphs in code page 437 too, but here they would be control bytes.
-    int found = -1;
-    for (int b = 0x20; b < 256 && found < 0; ++b) {
-      if (cp437_glyph(static_cast<unsigned char>(b)) == *c) found = b;
-    }
-    if (found < 0) return std::nullopt;
-    bytes += static_cast<char>(found);
-  }
-  return bytes;
-}
-
 sample_reading read_sample_board(std::string_view description) {
   sample_reading reading;
   sample_board& board = reading.board;
   int line_number = 0;
   bool in_description = false;  // the current file has description lines already
+  bool in_art = false;          // the ": " lines belong to art
   while (!description.empty() && reading.error.empty()) {
     const std::size_t end = std::min(description.find('\n'), description.size());
     std::string_view line = description.substr(0, end);
@@ -98,7 +60,7 @@ sample_reading read_sample_board(std::string_view description) {
     };
 
     if (line.starts_with(":")) {
-      if (board.files.empty()) {
+      if (board.files.empty() && !in_art) {
         fail("a description line before any file");
         continue;
       }
@@ -106,9 +68,13 @@ sample_reading read_sample_board(std::string_view description) {
         fail("a description line starts with \": \"");
         continue;
       }
-      const std::optional<std::string> text = cp437_from_utf8(line.substr(std::min<std::size_t>(2, line.size())));
+      const std::optional<std::string> text = cp437_from_utf8(line.substr(std::min<std::size_t>(2, line.size())), true);
       if (!text) {
         fail("a character that code page 437 does not have");
+        continue;
+      }
+      if (in_art) {
+        board.art.back().text += *text + "\r\n";
         continue;
       }
       std::string& kept = board.files.back().description;
@@ -121,7 +87,7 @@ sample_reading read_sample_board(std::string_view description) {
 
     const auto [keyword, rest] = split_word(line);
     if (keyword == "board") {
-      const std::optional<std::string> name = cp437_from_utf8(rest);
+      const std::optional<std::string> name = cp437_from_utf8(rest, true);
       if (!name || name->empty() || name->size() > 30) {
         fail("the board name must be 1 to 30 code page 437 characters");
         continue;
@@ -132,7 +98,7 @@ sample_reading read_sample_board(std::string_view description) {
       const auto [security_text, name_text] = split_word(after_number);
       const std::optional<long> number = whole_number(number_text);
       const std::optional<long> security = whole_number(security_text);
-      const std::optional<std::string> name = cp437_from_utf8(name_text);
+      const std::optional<std::string> name = cp437_from_utf8(name_text, true);
       if (!number || *number < 1 || *number > 9999) fail("an area number from 1 to 9999");
       else if (!security || *security < 0 || *security > 65535) fail("a list security from 0 to 65535");
       else if (!name || name->empty() || name->size() > 40) fail("an area name of 1 to 40 code page 437 characters");
@@ -146,8 +112,43 @@ sample_reading read_sample_board(std::string_view description) {
       else if (!is_dos_name(name)) fail("\"" + std::string(name) + "\" is no DOS file name (8.3)");
       else if (!downloads || *downloads < 0 || *downloads > 65535) fail("a download count from 0 to 65535");
       else {
-        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads), {}, {}});
+        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads), {}, {}, {}, {}, false});
         in_description = false;
+        in_art = false;
+      }
+    } else if (keyword == "dates") {
+      const auto [name, after_name] = split_word(rest);
+      const auto [uploaded_text, downloaded_text] = split_word(after_name);
+      // -1 for "-", nothing for a fault.
+      const auto days = [](std::string_view text) -> std::optional<int> {
+        if (text == "-") return -1;
+        const std::optional<long> value = whole_number(text);
+        if (!value || *value < 0 || *value > 9999) return std::nullopt;
+        return static_cast<int>(*value);
+      };
+      const std::optional<int> uploaded = days(uploaded_text);
+      const std::optional<int> downloaded = days(downloaded_text);
+      const auto file = std::find_if(board.files.begin(), board.files.end(),
+                                     [&](const sample_file& f) { return f.name == name; });
+      const auto known = [](int value) { return value < 0 ? std::nullopt : std::optional<int>(value); };
+      if (file == board.files.end()) fail("\"" + std::string(name) + "\" is no file described above");
+      else if (!uploaded || !downloaded) fail("dates in days from 0 to 9999, or \"-\"");
+      else if (file->dated) fail(std::string(name) + " is dated twice");
+      else {
+        file->uploaded_days_ago = known(*uploaded);
+        file->downloaded_days_ago = known(*downloaded);
+        file->dated = true;
+      }
+      in_art = false;
+    } else if (keyword == "art") {
+      const auto [name, color_text] = split_word(rest);
+      const std::optional<long> color = whole_number(color_text);
+      if (name.empty() || name.size() > 8 || !is_dos_name(name) || name.find('.') != std::string_view::npos)
+        fail("an art name of 1 to 8 characters, without extension");
+      else if (!color || *color < 0 || *color > 15) fail("an art colour from 0 to 15");
+      else {
+        board.art.push_back({std::string(name), static_cast<int>(*color), {}});
+        in_art = true;
       }
     } else if (keyword == "uploads") {
       const auto [names, caller_text] = split_word(rest);
@@ -171,13 +172,23 @@ sample_reading read_sample_board(std::string_view description) {
         left.remove_prefix(comma + 1);
       }
     } else {
-      fail("\"" + std::string(keyword) + "\" is none of board, area, file, uploads or \":\"");
+      fail("\"" + std::string(keyword) + "\" is none of board, area, file, uploads, dates, art or \":\"");
     }
   }
   return reading;
 }
 
-board_builder sample_board_builder(const sample_board& board) {
+namespace {
+
+std::uint32_t stamp_days_before(const std::optional<int>& days, const calendar_date& today, int hour) {
+  if (!days) return 0;
+  const calendar_date date = day_number_to_date(date_to_day_number(today) - *days);
+  return dos_date_stamp(date.year, date.month, date.day, hour, 17);
+}
+
+}  // namespace
+
+board_builder sample_board_builder(const sample_board& board, const calendar_date& today) {
   board_builder builder;
   builder.board_name(board.board_name);
   for (const sample_area& area : board.areas) {
@@ -185,8 +196,20 @@ board_builder sample_board_builder(const sample_board& board) {
     builder.empty_area_files(area.number);
   }
   for (const sample_file& file : board.files) {
-    builder.file(file.area, file.name, file.downloads, file.description);
+    builder.file(file.area, file.name, file.downloads, file.description)
+        .file_dates(stamp_days_before(file.uploaded_days_ago, today, 21),
+                    stamp_days_before(file.downloaded_days_ago, today, 8));
     if (!file.uploader.empty()) builder.uploader(file.uploader);
+  }
+  for (const sample_art& art : board.art) {
+    // As an art editor saves it: the end-of-file mark after the text.
+    const ansi_color color = ansi_from_attribute(art.color);
+    const std::string ansi_code =
+        "\x1B[" + std::to_string(color.intensity) + ";" + std::to_string(color.foreground) + "m";
+    builder.extra_file(builder.out_directory() + art.name + ".ASC", art.text + "\x1A");
+    builder.extra_file(builder.out_directory() + art.name + ".ANS", ansi_code + art.text + "\x1A");
+    builder.extra_file(builder.out_directory() + art.name + ".AVT",
+                       "\x16\x01" + std::string(1, static_cast<char>(art.color)) + art.text + "\x1A");
   }
   return builder;
 }

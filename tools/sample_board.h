@@ -10,6 +10,12 @@
 //                                     kept exactly, tabs included; a lone ":" is an empty line)
 //   uploads <NAME.EXT>[,...] <caller>  the caller who uploaded every file of these names that
 //                                     the lines above describe (at most 35 characters)
+//   dates <NAME.EXT> <up> <down>      the upload and last-download days of a file described
+//                                     above, in days before the day the board is written, or "-"
+//                                     for a date the board does not know
+//   art <NAME> <colour>               art for HEADER= and FOOTER=: NAME.ASC, NAME.ANS and NAME.AVT
+//                                     in the board's text directory, the ": " lines after it in
+//                                     the colour (0 to 15) of the PC palette
 // Text is UTF-8 and must have a code page 437 character for each of its characters.
 #include <cstdint>
 #include <optional>
@@ -17,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/calendar.h"
 #include "testing/board_builder.h"
 
 struct sample_area {
@@ -31,12 +38,22 @@ struct sample_file {
   std::uint16_t downloads = 0;
   std::string description;  // code page 437, its lines separated by CR LF as the board stores them
   std::string uploader;     // code page 437; empty where no caller is named
+  // Days before the day the board is written; nothing for a date not known (stored as 0).
+  std::optional<int> uploaded_days_ago, downloaded_days_ago;
+  bool dated = false;  // a dates line was given
+};
+
+struct sample_art {
+  std::string name;  // without extension
+  int color = 7;
+  std::string text;  // code page 437, its lines ending in CR LF
 };
 
 struct sample_board {
   std::string board_name = "The Sample Board";
   std::vector<sample_area> areas;
   std::vector<sample_file> files;
+  std::vector<sample_art> art;
 };
 
 // The board a description holds; on a fault `error` says what is wrong on line `error_line` and
@@ -48,8 +65,5 @@ struct sample_reading {
 };
 sample_reading read_sample_board(std::string_view description);
 
-// UTF-8 text as code page 437 bytes; nothing when a character has no code page 437 form or the
-// text is no UTF-8. Tabs stay tabs; no other control character is taken.
-std::optional<std::string> cp437_from_utf8(std::string_view text);
-
-board_builder sample_board_builder(const sample_board& board);
+// The board's files as they stand on `today`: the day the dates count back from.
+board_builder sample_board_builder(const sample_board& board, const calendar_date& today);

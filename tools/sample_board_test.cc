@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 
+#include "radata/board_records.h"
+#include "testing/run_binary.h"
+#include "testing/temporary_folder.h"
 #include "viewer/caller_screen.h"
 
 namespace {
@@ -19,8 +20,6 @@ std::string read_host_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 }  // namespace
 
@@ -71,6 +70,13 @@ TEST(SampleBoard, FaultsNameTheirLine) {
       {"area 1 10 Utils\nfile A.ZIP 1\n: 10 \xe2\x82\xac\n", 3, "code page 437 does not have"},  // the euro sign
       {"area 1 10 Utils\nfile A.ZIP 1\n: \xff\n", 3, "code page 437 does not have"},         // no UTF-8
       {"area 1 10 Utils\nfiles A.ZIP 1\n", 2, "\"files\" is none of"},
+      {"area 1 10 Utils\nfile A.ZIP 1\ndates B.ZIP 1 1\n", 3, "no file described above"},
+      {"area 1 10 Utils\nfile A.ZIP 1\ndates A.ZIP 1 x\n", 3, "dates in days"},
+      {"area 1 10 Utils\nfile A.ZIP 1\ndates A.ZIP -1 1\n", 3, "dates in days"},
+      {"area 1 10 Utils\nfile A.ZIP 1\ndates A.ZIP 1 1\ndates A.ZIP 2 2\n", 4, "dated twice"},
+      {"art TOOLONGER 3\n", 1, "an art name"},
+      {"art TOP.ANS 3\n", 1, "an art name"},
+      {"art TOP 16\n", 1, "an art colour"},
       {"area 1 10 Utils\nfile A.ZIP 1\nuploads A.ZIP,B.ZIP Al\n", 3, "no file \"B.ZIP\" above"},
       {"area 1 10 Utils\nfile A.ZIP 1\nuploads A.ZIP\n", 3, "a caller's name of 1 to 35"},
       {"area 1 10 Utils\nfile A.ZIP 1\nuploads A.ZIP " + std::string(36, 'x') + "\n", 3, "a caller's name of 1 to 35"},
@@ -81,6 +87,39 @@ TEST(SampleBoard, FaultsNameTheirLine) {
     EXPECT_EQ(r.line, reading.error_line);
     EXPECT_NE(std::string::npos, reading.error.find(r.error)) << reading.error;
   }
+}
+
+TEST(SampleBoard, DatesCountBackFromTheDayWrittenAndArtGoesBesideTheBulletins) {
+  const sample_reading reading = read_sample_board(
+      "area 1 10 Utils\n"
+      "file A.ZIP 5\n"
+      "file B.ZIP 0\n"
+      "file C.ZIP 0\n"
+      ": about C\n"
+      "art TOP 14\n"
+      ": \xe2\x96\x91 Hello\n"
+      ":\n"
+      "dates A.ZIP 3 0\n"
+      "dates B.ZIP - -\n");
+  ASSERT_EQ("", reading.error) << reading.error_line;
+  ASSERT_EQ(1u, reading.board.art.size());
+  EXPECT_EQ("\xb0 Hello\r\n\r\n", reading.board.art[0].text);
+  EXPECT_EQ("about C", reading.board.files[2].description);
+
+  std::map<std::string, std::string> written;
+  for (const board_file& f : sample_board_builder(reading.board, {2026, 1, 2}).files()) written[f.path] = f.bytes;
+  const std::string& headers = written.at("C:\\RA\\FILES\\HDR\\FDB1.HDR");
+  ASSERT_EQ(3 * header_record_size, headers.size());
+  const auto date_at = [&](std::size_t record, std::size_t offset) { return read_u32(headers, record * header_record_size + offset) >> 16; };
+  EXPECT_EQ((45u << 9) | (12u << 5) | 30u, date_at(0, header_uploaded_offset));  // 30 December 2025
+  EXPECT_EQ((46u << 9) | (1u << 5) | 2u, date_at(0, header_last_download_offset));
+  for (const std::size_t record : {1, 2}) {
+    EXPECT_EQ(0u, read_u32(headers, record * header_record_size + header_uploaded_offset));  // not known
+    EXPECT_EQ(0u, read_u32(headers, record * header_record_size + header_last_download_offset));
+  }
+  EXPECT_EQ("\xb0 Hello\r\n\r\n\x1A", written.at("C:\\RA\\TXT\\TOP.ASC"));
+  EXPECT_EQ("\x1B[1;33m\xb0 Hello\r\n\r\n\x1A", written.at("C:\\RA\\TXT\\TOP.ANS"));
+  EXPECT_EQ("\x16\x01\x0E\xb0 Hello\r\n\r\n\x1A", written.at("C:\\RA\\TXT\\TOP.AVT"));
 }
 
 // The bundled board holds what a first look at the program should show.
@@ -111,48 +150,41 @@ class SampleBoardRun : public testing::Test {
   static constexpr int caller_security = 10;
 
   static void SetUpTestSuite() {
-    root_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                      ("hitbo-sample-" + std::to_string(std::random_device()())));
-    std::filesystem::create_directories(*root_);
-    const std::string generate =
-        std::string(quoted(HITBO_SAMPLE_TOOL)) + " " + quoted(HITBO_SAMPLE_DESCRIPTION) + " " + quoted(*root_ / "board");
-    generator_status_ = std::system(generate.c_str());
-    const std::string run = "RA='C:\\RA' HITBO_DRIVE_C=" + quoted(*root_ / "board" / "C") + " " + quoted(HITBO_BINARY) +
-                            " LOG SEC=" + std::to_string(caller_security) + " >" + quoted(*root_ / "console.txt") +
-                            " 2>&1 </dev/null; echo $? >" + quoted(*root_ / "status");
-    std::system(run.c_str());
+    folder_ = new temporary_folder;
+    root_ = &folder_->path;
+    generator_status_ = run_binary(HITBO_SAMPLE_TOOL, {HITBO_SAMPLE_DESCRIPTION, (*root_ / "board").string()}, {}).status;
+    run_ = new binary_result(run_binary(HITBO_BINARY, {"LOG", "SEC=" + std::to_string(caller_security)},
+                                        {{"RA", "C:\\RA"}, {"HITBO_DRIVE_C", (*root_ / "board" / "C").string()}}));
   }
 
   static void TearDownTestSuite() {
-    std::filesystem::remove_all(*root_);
-    delete root_;
+    delete folder_;
+    delete run_;
   }
 
   static std::filesystem::path text_directory() { return *root_ / "board" / "C" / "RA" / "TXT"; }
   static std::string bulletin(const char* name) { return read_host_file(text_directory() / name); }
 
-  static int run_status() {
-    const std::string text = read_host_file(*root_ / "status");
-    return text.empty() ? -1 : std::atoi(text.c_str());
-  }
-
   static sample_board sample() { return read_sample_board(read_host_file(HITBO_SAMPLE_DESCRIPTION)).board; }
 
+  static temporary_folder* folder_;
   static std::filesystem::path* root_;
   static int generator_status_;
+  static binary_result* run_;
 };
 
+temporary_folder* SampleBoardRun::folder_ = nullptr;
 std::filesystem::path* SampleBoardRun::root_ = nullptr;
 int SampleBoardRun::generator_status_ = -1;
+binary_result* SampleBoardRun::run_ = nullptr;
 
 TEST_F(SampleBoardRun, EndsWithStatusZeroAndWritesEveryBulletin) {
   ASSERT_EQ(0, generator_status_);
-  EXPECT_EQ(0, run_status()) << read_host_file(*root_ / "console.txt");
+  EXPECT_EQ(0, run_->status) << run_->output;
   for (const char* name : {"HITBO.ASC", "HITBO.ANS", "HITBO.AVT"}) {
     EXPECT_FALSE(bulletin(name).empty()) << name;
     // hitbo-view shows each of them.
-    const std::string view = quoted(HITBO_VIEW_BINARY) + " " + quoted(text_directory() / name) + " >/dev/null </dev/null";
-    EXPECT_EQ(0, std::system(view.c_str())) << name;
+    EXPECT_EQ(0, run_binary(HITBO_VIEW_BINARY, {(text_directory() / name).string()}, {}).status) << name;
   }
   EXPECT_TRUE(std::filesystem::exists(*root_ / "board" / "C" / "RA" / "HITBO.LOG"));
 }

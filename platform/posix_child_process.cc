@@ -1,12 +1,15 @@
-#include "testing/run_binary.h"
+#include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-binary_result run_binary(const std::string& binary, const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment) {
-  std::vector<std::string> words{binary};
+const bool child_output_follows_locale = true;
+
+child_result run_child_process(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::map<std::string, std::string>& environment) {
+  std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<std::string> settings;
   for (const auto& [name, value] : environment) settings.push_back(name + "=" + value);
@@ -17,7 +20,7 @@ binary_result run_binary(const std::string& binary, const std::vector<std::strin
   envp.push_back(nullptr);
 
   int pipe_ends[2];
-  binary_result result;
+  child_result result;
   if (::pipe(pipe_ends) != 0) return result;
   const pid_t child = ::fork();
   if (child == 0) {
@@ -25,7 +28,7 @@ binary_result run_binary(const std::string& binary, const std::vector<std::strin
     ::dup2(nothing, STDIN_FILENO);
     ::dup2(pipe_ends[1], STDOUT_FILENO);
     ::close(pipe_ends[0]);
-    ::execve(binary.c_str(), argv.data(), envp.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(pipe_ends[1]);
@@ -37,4 +40,12 @@ binary_result run_binary(const std::string& binary, const std::vector<std::strin
   ::waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   return result;
+}
+
+void set_process_variable(std::string_view name, const std::optional<std::string>& value) {
+  if (value) {
+    ::setenv(std::string(name).c_str(), value->c_str(), 1);
+  } else {
+    ::unsetenv(std::string(name).c_str());
+  }
 }

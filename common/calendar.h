@@ -1,6 +1,7 @@
 #pragma once
-// Calendar arithmetic for the log's trim: dates as day numbers of the proleptic Gregorian
-// calendar, 1 January of year 1 being day 1. Exact from year 1 to the end of year 2400 and beyond.
+// Calendar arithmetic: dates as day numbers of the proleptic Gregorian calendar, 1 January of
+// year 1 being day 1, for the log's trim and the windows of NEW= and ACTIVE=. Exact from year 1
+// to the end of year 2400 and beyond.
 #include <compare>
 #include <cstdint>
 

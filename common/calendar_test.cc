@@ -1,4 +1,4 @@
-#include "log/log_dates.h"
+#include "common/calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,32 +1,34 @@
-#include "platform/posix_host.h"
+// The files of the host this build is for: drive letters, case, creation, links and replacement.
+#include "platform/native_host.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "platform/child_process.h"
+#include "platform/temporary_file.h"
+#include "testing/symbolic_link.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 
 // A host directory standing for drive Q: for the length of one test.
 class drive_folder {
  public:
-  drive_folder() {
-    char pattern[] = "/tmp/hitbo-drive-XXXXXX";
-    root_ = ::mkdtemp(pattern);
-    ::setenv("HITBO_DRIVE_Q", root_.c_str(), 1);
-  }
-  ~drive_folder() {
-    ::unsetenv("HITBO_DRIVE_Q");
-    std::filesystem::remove_all(root_);
-  }
+  drive_folder() : root_(folder_.path) { set_process_variable("HITBO_DRIVE_Q", root_.string()); }
+  ~drive_folder() { set_process_variable("HITBO_DRIVE_Q", std::nullopt); }
   void put(const std::string& relative, const std::string& bytes) {
     const std::filesystem::path where = root_ / relative;
     std::filesystem::create_directories(where.parent_path());
     std::ofstream(where, std::ios::binary) << bytes;
   }
+  std::string bytes(const std::string& relative) const {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  temporary_folder folder_;
   std::filesystem::path root_;
 };
 
@@ -38,18 +40,18 @@ std::string read_whole(input_file& file) {
 }
 
 // A file's bytes as opened through `files`, or "(none)".
-std::string contents_of(posix_files& files, const char* path) {
+std::string contents_of(host_files& files, const char* path) {
   const std::unique_ptr<input_file> file = files.open_read(path);
   return file ? read_whole(*file) : std::string("(none)");
 }
 
 }  // namespace
 
-TEST(PosixFiles, DriveLettersAndComponentsWithoutRegardToCase) {
+TEST(HostFiles, DriveLettersAndComponentsWithoutRegardToCase) {
   drive_folder drive;
   drive.put("ra/Config.Ra", "config");
   drive.put("ra/FILES/hdr/FDB1.HDR", "one");
-  posix_files files;
+  native_files files;
   for (const char* path : {"Q:\\RA\\CONFIG.RA", "q:/ra/config.ra", "Q:\\ra/Config.Ra"}) {
     SCOPED_TRACE(path);
     auto file = files.open_read(path);
@@ -65,10 +67,10 @@ TEST(PosixFiles, DriveLettersAndComponentsWithoutRegardToCase) {
   EXPECT_FALSE(files.find_files("Q:\\RA\\NOWHERE\\*.HDR"));
 }
 
-TEST(PosixFiles, NewFilesTakeTheProgramsSpellingExistingOnesKeepTheirs) {
+TEST(HostFiles, NewFilesTakeTheProgramsSpellingExistingOnesKeepTheirs) {
   drive_folder drive;
   drive.put("ra/txt/hitbo.asc", "old");
-  posix_files files;
+  native_files files;
   auto replaced = files.create("Q:\\RA\\TXT\\HITBO.ASC", create_mode::replace);
   ASSERT_NE(nullptr, replaced);
   ASSERT_TRUE(replaced->write("new"));
@@ -78,18 +80,15 @@ TEST(PosixFiles, NewFilesTakeTheProgramsSpellingExistingOnesKeepTheirs) {
   ASSERT_TRUE(created->close());
   EXPECT_TRUE(std::filesystem::exists(drive.root_ / "ra/txt/hitbo.asc"));
   EXPECT_TRUE(std::filesystem::exists(drive.root_ / "ra/txt/HITBO.ANS"));
-  std::ifstream in(drive.root_ / "ra/txt/hitbo.asc");
-  std::string content;
-  in >> content;
-  EXPECT_EQ("new", content);
+  EXPECT_EQ("new", drive.bytes("ra/txt/hitbo.asc"));
 }
 
-TEST(PosixFiles, ExclusiveCreateNeverFollowsALink) {
+TEST(HostFiles, ExclusiveCreateNeverFollowsALink) {
   drive_folder drive;
   drive.put("victim", "keep");
   std::filesystem::create_directories(drive.root_ / "out");
-  std::filesystem::create_symlink(drive.root_ / "victim", drive.root_ / "out/TEMP.TMP");
-  posix_files files;
+  if (!make_symbolic_link(drive.root_ / "victim", drive.root_ / "out/TEMP.TMP")) GTEST_SKIP() << "no symbolic links here";
+  native_files files;
   EXPECT_EQ(nullptr, files.create("Q:\\OUT\\TEMP.TMP", create_mode::exclusive));
   EXPECT_TRUE(files.delete_file("Q:\\OUT\\TEMP.TMP"));  // removes the link, not what it names
   EXPECT_TRUE(std::filesystem::exists(drive.root_ / "victim"));
@@ -100,10 +99,10 @@ TEST(PosixFiles, ExclusiveCreateNeverFollowsALink) {
   EXPECT_TRUE(std::filesystem::exists(drive.root_ / "out/FINAL.TXT"));
 }
 
-TEST(PosixFiles, DiscardCutsAFileBackToWhatItHeldWhenOpened) {
+TEST(HostFiles, DiscardCutsAFileBackToWhatItHeldWhenOpened) {
   drive_folder drive;
   drive.put("ra/HITBO.LOG", "earlier runs\r\n");
-  posix_files files;
+  native_files files;
   auto appended = files.open_append("Q:\\RA\\HITBO.LOG");
   ASSERT_NE(nullptr, appended);
   ASSERT_TRUE(appended->write("half a blo"));
@@ -111,18 +110,16 @@ TEST(PosixFiles, DiscardCutsAFileBackToWhatItHeldWhenOpened) {
   ASSERT_TRUE(appended->write("a whole block\r\n"));  // appending goes on at the cut
   EXPECT_TRUE(appended->close());
   EXPECT_FALSE(appended->discard());  // nothing left to cut once closed
-  std::ifstream in(drive.root_ / "ra/HITBO.LOG", std::ios::binary);
-  const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_EQ("earlier runs\r\na whole block\r\n", content);
+  EXPECT_EQ("earlier runs\r\na whole block\r\n", drive.bytes("ra/HITBO.LOG"));
 }
 
-TEST(PosixFiles, FilesOfADirectoryOpenedBeforeAreTheOnesItsPathNamesNow) {
+TEST(HostFiles, FilesOfADirectoryOpenedBeforeAreTheOnesItsPathNamesNow) {
   drive_folder drive;
   drive.put("RA/HDR/FDB1.HDR", "one");
   drive.put("RA/HDR/fdb2.hdr", "two");
   drive.put("RA/TXT/FDB1.TXT", "text");
   drive.put("other/RA/HDR/FDB1.HDR", "elsewhere");
-  posix_files files;
+  native_files files;
   const auto contents = [&](const char* path) { return contents_of(files, path); };
   EXPECT_EQ("one", contents("Q:\\RA\\HDR\\FDB1.HDR"));
   EXPECT_EQ("text", contents("Q:\\RA\\TXT\\FDB1.TXT"));
@@ -135,14 +132,14 @@ TEST(PosixFiles, FilesOfADirectoryOpenedBeforeAreTheOnesItsPathNamesNow) {
   std::filesystem::create_directories(drive.root_ / "RA/HDR/FDB4.HDR");
   EXPECT_EQ("(none)", contents("Q:\\RA\\HDR\\FDB4.HDR"));  // a directory is not a file
   // The drive letter made to stand for another directory.
-  ::setenv("HITBO_DRIVE_Q", (drive.root_ / "other").c_str(), 1);
+  set_process_variable("HITBO_DRIVE_Q", (drive.root_ / "other").string());
   EXPECT_EQ("elsewhere", contents("Q:\\RA\\HDR\\FDB1.HDR"));
 }
 
-TEST(PosixFiles, ReadGoesOnToWhatAFileGrewToAfterItWasOpened) {
+TEST(HostFiles, ReadGoesOnToWhatAFileGrewToAfterItWasOpened) {
   drive_folder drive;
   drive.put("RA/FDB1.HDR", "0123456789");
-  posix_files files;
+  native_files files;
   const std::unique_ptr<input_file> file = files.open_read("Q:\\RA\\FDB1.HDR");
   ASSERT_NE(nullptr, file);
   char buffer[64];
@@ -154,20 +151,53 @@ TEST(PosixFiles, ReadGoesOnToWhatAFileGrewToAfterItWasOpened) {
   EXPECT_FALSE(file->failed());
 }
 
-TEST(PosixFiles, LowerCaseBoardFoundByItsFoldedNamesWhateverChangesAfterTheListing) {
+namespace {
+
+// The host's files, but for a rename that fails: the fault between writing a file and putting it
+// in place.
+struct refusing_rename : native_files {
+  bool rename_file(std::string_view, std::string_view) override { return false; }
+};
+
+}  // namespace
+
+TEST(HostFiles, ReplacingPutsTheWholeNewFileInPlaceOrLeavesTheOldOneWhole) {
+  drive_folder drive;
+  drive.put("RA/TXT/HITBO.ASC", "the earlier bulletin");
+  // Writes a bulletin beside HITBO.ASC and puts it in its place.
+  const auto replace = [](host_files& files, std::string_view bytes) {
+    temporary_file replacement(files, "Q:\\RA\\TXT\\$HITBO$.ASC");
+    return replacement.created() && replacement.output().write(bytes) &&
+           replacement.put_in_place("Q:\\RA\\TXT\\HITBO.ASC");
+  };
+  native_files files;
+  EXPECT_TRUE(replace(files, "today's bulletin"));
+  EXPECT_EQ("today's bulletin", drive.bytes("RA/TXT/HITBO.ASC"));
+  EXPECT_FALSE(std::filesystem::exists(drive.root_ / "RA/TXT/$HITBO$.ASC"));
+
+  refusing_rename faulty;
+  EXPECT_FALSE(replace(faulty, "a bulletin that never lands"));
+  EXPECT_EQ("today's bulletin", drive.bytes("RA/TXT/HITBO.ASC"));
+  EXPECT_FALSE(std::filesystem::exists(drive.root_ / "RA/TXT/$HITBO$.ASC"));
+
+  // The host itself refusing: a folder stands where the file should go.
+  std::filesystem::create_directories(drive.root_ / "RA/TXT/HITBO.ANS/inside");
+  drive.put("RA/TXT/$HITBO$.ANS", "written");
+  EXPECT_FALSE(files.rename_file("Q:\\RA\\TXT\\$HITBO$.ANS", "Q:\\RA\\TXT\\HITBO.ANS"));
+  EXPECT_EQ("written", drive.bytes("RA/TXT/$HITBO$.ANS"));
+  EXPECT_TRUE(std::filesystem::is_directory(drive.root_ / "RA/TXT/HITBO.ANS/inside"));
+}
+
+TEST(HostFiles, LowerCaseBoardFoundByItsFoldedNamesWhateverChangesAfterTheListing) {
   drive_folder drive;
   drive.put("ra/files/hdr/fdb1.hdr", "one");
   drive.put("ra/files/txt/fdb1.txt", "text one");
   drive.put("ra/files/txt/fdb2.txt", "text two");
-  drive.put("ra/files/txt/FDB3.TXT", "upper");
-  drive.put("ra/files/txt/fdb3.txt", "lower");
-  posix_files files;
+  native_files files;
   const auto contents = [&](const char* path) { return contents_of(files, path); };
   EXPECT_EQ("one", contents("Q:\\RA\\FILES\\HDR\\fdb1.hdr"));
   EXPECT_EQ("text one", contents("Q:\\RA\\FILES\\TXT\\fdb1.TXT"));
   EXPECT_EQ("text two", contents("Q:\\RA\\FILES\\TXT\\FDB2.TXT"));
-  EXPECT_EQ("upper", contents("Q:\\RA\\FILES\\TXT\\FDB3.TXT"));  // a name spelt as on disk wins
-  EXPECT_EQ("lower", contents("Q:\\RA\\FILES\\TXT\\fdb3.txt"));
   // The directory's names changed after they were listed: a renamed file and a new one.
   std::filesystem::rename(drive.root_ / "ra/files/txt/fdb2.txt", drive.root_ / "ra/files/txt/Fdb2.Txt");
   drive.put("ra/files/txt/fdb4.txt", "text four");

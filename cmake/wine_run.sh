@@ -1,0 +1,23 @@
+#!/bin/sh
+# Runs a Windows program under wine, headless, in the wine prefix given; makes the prefix on first
+# use (about 700 MB and a few seconds), once, however many programs start at the same time.
+# Usage: wine_run.sh PREFIX PROGRAM [ARGUMENT...]
+set -e
+prefix=$1
+shift
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+if [ ! -f "$prefix/.made" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/.made" ]; then
+      wineboot -i >/dev/null 2>&1
+      wineserver -w
+      touch "$prefix/.made"
+    fi
+  ) 9>"$prefix.lock"
+fi
+# The server stays a while after the last program ends, so that the next test need not start it.
+wineserver -p5 >/dev/null 2>&1 || true
+exec wine "$@"
