@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -555,7 +556,8 @@ TEST(ScanFileAreas, TableMatchesTheLiteralRankingOnABoardOfTies) {
 
 TEST(ScanFileAreas, ReadingAheadWritesEveryListByteForByteAsReadingAlone) {
   // Ties everywhere, areas above the list security and one without files: each list besides the
-  // main one needs records the main table refuses, and the readers must keep them.
+  // main one needs records the main table refuses, and the readers must keep them; the file
+  // selection leaves records out, which the readers must not count as offered.
   const char* const names[] = {"A.ZIP", "a.zip", "README", "readme.txt", "ZOO.ZIP", "Zoo.Zip", "FILE.ARJ", "X."};
   const char* const uploaders[] = {"Sysop", "SYSOP", "Jane Doe", "J. Random", ""};
   board_builder board;
@@ -571,10 +573,17 @@ TEST(ScanFileAreas, ReadingAheadWritesEveryListByteForByteAsReadingAlone) {
       board.file(area, names[(r >> 8) % std::size(names)], static_cast<std::uint16_t>(r % 40 == 0 ? 5 + r % 9 : r % 5),
                  "area " + std::to_string(area) + " file " + std::to_string(n))
           .uploader(uploaders[(r >> 16) % std::size(uploaders)]);
+      // Uploaded and last downloaded in August or September 1994, as DOS packs dates.
+      const auto date = [](std::uint32_t day_of_two_months) {
+        const std::uint32_t month = 8 + day_of_two_months / 31, day = 1 + day_of_two_months % 31;
+        return ((1994u - 1980u) << 9 | month << 5 | day) << 16;
+      };
+      board.file_dates(date((r >> 20) % 33), date((r >> 26) % 33));
     }
   }
   const auto run = [&](const std::vector<std::string>& arguments, const std::optional<reader_settings>& reading,
-                       std::map<std::string, std::string>& written, std::string& shown) {
+                       std::map<std::string, std::string>& written, std::string& shown,
+                       std::vector<std::string>& journal) {
     fake_host fake;
     fake.environment.set("RA", "C:\\RA");
     board.write_to(fake.files);
@@ -584,20 +593,26 @@ TEST(ScanFileAreas, ReadingAheadWritesEveryListByteForByteAsReadingAlone) {
     const int status = run_program(machine, arguments);
     for (const std::string& path : fake.files.paths()) written[path] = fake.files.contents(path);
     shown = fake.console.transcript;
+    journal = fake.files.journal;
     return status;
   };
   const std::vector<std::string> switch_sets[] = {
       {"LOG", "SEC=10"}, {"LOG", "AREAS"}, {"UPLOADERS", "MAX=3"}, {"AREAS", "UPLOADERS", "MAX=1", "NOFULLDESC"},
-      {"AREAS", "MAX=7", "SEC=10"}};
+      {"AREAS", "MAX=7", "SEC=10"}, {"LOG", "SKIP=3,7-9", "EXCLUDE=A.*", "MAX=5"}, {"NEW=10", "AREAS"},
+      {"ACTIVE=5", "MAX=4"}};
   for (const std::vector<std::string>& arguments : switch_sets) {
     std::string label;
     for (const std::string& a : arguments) label += a + " ";
     SCOPED_TRACE(label);
     std::map<std::string, std::string> alone, ahead;
     std::string alone_shown, ahead_shown;
-    EXPECT_EQ(0, run(arguments, std::nullopt, alone, alone_shown));
-    EXPECT_EQ(0, run(arguments, reader_settings{3, 4, 8 * 1024, 1024, false}, ahead, ahead_shown));
+    std::vector<std::string> alone_journal, ahead_journal;
+    EXPECT_EQ(0, run(arguments, std::nullopt, alone, alone_shown, alone_journal));
+    EXPECT_EQ(0, run(arguments, reader_settings{3, 4, 8 * 1024, 1024, false}, ahead, ahead_shown, ahead_journal));
     EXPECT_EQ(alone, ahead);
     EXPECT_EQ(alone_shown, ahead_shown);
+    // Readers open no file the scan itself would not.
+    const std::set<std::string> opened_alone(alone_journal.begin(), alone_journal.end());
+    for (const std::string& operation : ahead_journal) EXPECT_TRUE(opened_alone.count(operation)) << operation;
   }
 }
