@@ -219,7 +219,7 @@ namespace {
 
 // The names of a directory by their folded names, the first of each as the listing gives them,
 // as folded_entry chooses; nothing when it cannot be listed.
-std::optional<std::unordered_map<std::string, std::string>> folded_names(int directory_fd) {
+std::optional<std::unordered_map<std::string, posix_files::listed_name>> folded_names(int directory_fd) {
   const int fd = ::openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   DIR* listing = ::fdopendir(fd);
@@ -227,8 +227,11 @@ std::optional<std::unordered_map<std::string, std::string>> folded_names(int dir
     ::close(fd);
     return std::nullopt;
   }
-  std::unordered_map<std::string, std::string> names;
-  while (const dirent* found = ::readdir(listing)) names.emplace(fold_case(found->d_name), found->d_name);
+  std::unordered_map<std::string, posix_files::listed_name> names;
+  while (const dirent* found = ::readdir(listing)) {
+    const auto [entry, added] = names.try_emplace(fold_case(found->d_name), posix_files::listed_name{found->d_name});
+    if (!added) entry->second.only = false;
+  }
   ::closedir(listing);
   return names;
 }
@@ -246,14 +249,19 @@ std::unique_ptr<input_file> posix_files::open_read(std::string_view path) {
   if (!dos_directory.empty() && !name.empty()) {
     if (open_directory* directory = directory_for(dos_directory)) {
       const std::string spelt(name);
-      fd = ::openat(directory->fd, spelt.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0 && errno == ENOENT) {
+      // Where the listing holds a single name of this folding, that is the one to open.
+      const auto listed = [&]() -> const listed_name* {
+        if (!directory->names) return nullptr;
+        const auto found = directory->names->find(fold_case(spelt));
+        return found == directory->names->end() ? nullptr : &found->second;
+      };
+      const listed_name* only = listed();
+      if (only && !only->only) only = nullptr;
+      if (!only || only->name == spelt) fd = ::openat(directory->fd, spelt.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 && (only || errno == ENOENT)) {
         if (!directory->names) directory->names = folded_names(directory->fd);
-        if (directory->names) {
-          const auto found = directory->names->find(fold_case(spelt));
-          if (found != directory->names->end() && found->second != spelt)
-            fd = ::openat(directory->fd, found->second.c_str(), O_RDONLY | O_CLOEXEC);
-        }
+        const listed_name* first = listed();
+        if (first && first->name != spelt) fd = ::openat(directory->fd, first->name.c_str(), O_RDONLY | O_CLOEXEC);
       }
     }
   } else {

@@ -26,6 +26,12 @@ class posix_files : public host_files {
   // beside the one taking the files, when there are enough files to gain by it.
   std::unique_ptr<read_ahead> start_read_ahead(read_ahead_request request) override;
 
+  // A name in a directory's listing, by its folded name.
+  struct listed_name {
+    std::string name;  // the first of this folding in the listing's order
+    bool only = true;  // no other name folds alike
+  };
+
  private:
   // A directory that files were lately read from, kept open so that the next file in it is
   // opened without walking the directory's whole host path again: a scan opens two files in
@@ -34,10 +40,11 @@ class posix_files : public host_files {
     std::string dos_directory;  // as the program spells it, "C:\RA\FILES\HDR\"
     std::string drive_root;     // the host directory its drive stood for when it was opened
     int fd = -1;
-    // Its entries' names by their folded names, the first of each in the listing's order: read
-    // once, the first time a name is not there as spelt, so that a board whose files were
-    // copied with lower-case names costs no listing of the directory at every open.
-    std::optional<std::unordered_map<std::string, std::string>> names;
+    // Its entries' names by their folded names: the first of each in the listing's order, and
+    // whether it was the only one. Read once, the first time a name is not there as spelt, so
+    // that a board whose files were copied with lower-case names costs no listing of the
+    // directory, nor a look for the name as spelt, at every open.
+    std::optional<std::unordered_map<std::string, listed_name>> names;
   };
   open_directory* directory_for(std::string_view dos_directory);
   std::array<open_directory, 2> directories_;

@@ -214,15 +214,20 @@ struct sink_for_readers {
 class header_sieve final : public record_sieve {
  public:
   header_sieve(const file_selection& selection, std::unique_ptr<ahead_filter> known)
-      : selection_(selection), known_(std::move(known)) {}
+      : selection_(selection), known_(std::move(known)), floor_(known_ ? known_->floor() : 0) {}
   bool keep(const char* bytes) override {
-    if (known_ && downloads_at(bytes) < known_->floor()) return false;
-    return read_offered_record(bytes, selection_, record_) && (!known_ || known_->may_be_needed(record_));
+    // Most records are turned away by their count alone; the floor moves only with a record kept.
+    if (downloads_at(bytes) < floor_ || !read_offered_record(bytes, selection_, record_)) return false;
+    if (!known_) return true;
+    if (!known_->may_be_needed(record_)) return false;
+    floor_ = known_->floor();
+    return true;
   }
 
  private:
   const file_selection& selection_;
   std::unique_ptr<ahead_filter> known_;
+  std::uint16_t floor_;
   header_record record_;
 };
 
