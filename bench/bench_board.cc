@@ -8,13 +8,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/dos_path.h"
 #include "testing/area_file_writer.h"
 #include "testing/board_builder.h"
 
 namespace {
 
 // Bump when the generated content changes, so that boards left from an older generator are redone.
-constexpr int generator_version = 1;
+constexpr int generator_version = 2;
 
 // splitmix64: the same numbers on every machine and library, unlike the standard distributions.
 class bench_random {
@@ -131,6 +132,25 @@ std::string description(bench_random& random) {
   return text.substr(0, 400);
 }
 
+const char* const first_names[] = {"Mark", "Dana", "Chuck", "Linda", "Pete", "Jenny", "Tom", "Greg", "Sue", "Rich",
+                                   "Vince", "Anna", "Bob", "Carl", "Eve", "Frank", "Gail", "Hank", "Ida", "Joe"};
+const char* const last_names[] = {"Hollister", "Whitfield", "Ostrowski", "Park", "Ruiz", "Alvarez", "Brennan", "Ng",
+                                  "Kowalski", "DeMarco", "Carbone", "Smith", "Jones", "Miller", "Davis"};
+
+// The caller who uploaded a file: a few callers upload most files; some files name nobody, and
+// some name their caller in capitals. Drawn from a stream of its own, so that the board's other
+// contents are those of a board without names.
+std::string uploader_name(bench_random& random) {
+  if (random.chance(0.08)) return {};
+  const std::size_t callers = std::size(first_names) * std::size(last_names);
+  const std::size_t caller = static_cast<std::size_t>(std::exp(random.unit() * std::log(static_cast<double>(callers)))) - 1;
+  std::string name = std::string(first_names[caller % std::size(first_names)]) + " " +
+                     last_names[caller / std::size(first_names) % std::size(last_names)];
+  if (random.chance(0.03))
+    for (char& c : name) c = fold_letter(c);
+  return name;
+}
+
 board_builder bench_board_builder(const bench_size& size) {
   board_builder board;
   board.board_name("The Archive Board");
@@ -235,11 +255,12 @@ void generate_board(const std::filesystem::path& root, const bench_size& size) {
   board.write_to_directory(where);
   for (int n = 1; n <= size.areas; ++n) {
     bench_random random(static_cast<std::uint64_t>(n) * 0x100000001B3ull);
+    bench_random names(static_cast<std::uint64_t>(n) * 0x9E3779B97F4A7C15ull + 1);
     area_file_writer area(board, where, n);
     for (int f = 0; f < size.files_per_area; ++f) {
       const std::string name = file_name(random);
       const std::uint16_t downloads = download_count(random);
-      area.file(name, downloads, description(random));
+      area.file(name, downloads, description(random), 0, uploader_name(names));
     }
     area.close();
   }

@@ -25,6 +25,7 @@ struct bench_options {
   int runs = 5;
   std::filesystem::path boards = HITBO_BENCH_BOARDS;
   std::string hitbo = HITBO_BENCH_HITBO;
+  std::vector<std::string> switches = {"LOG"};
   bool regenerate = false;
 };
 
@@ -39,13 +40,14 @@ struct size_result {
 void show_usage(std::FILE* to) {
   std::fprintf(to,
                "usage: hitbo-bench [--sizes=AREASxFILES,...] [--names=upper,lower] [--cpus=all,N,...] [--runs=N]\n"
-               "                   [--dir=DIRECTORY] [--hitbo=PROGRAM] [--regenerate]\n"
+               "                   [--dir=DIRECTORY] [--hitbo=PROGRAM] [--switches=SWITCH,...] [--regenerate]\n"
                "  --sizes       boards to measure (default 10x1000,100x1000,1000x1000)\n"
                "  --names       the boards' names on disk in capitals, in lower case, or both (the default)\n"
                "  --cpus        hitbo on every processor and on N of them (default all,2)\n"
                "  --runs        measured runs per size, after one warm-up run (default 5)\n"
                "  --dir         where the boards are generated and kept (default %s)\n"
                "  --hitbo       the program to measure (default %s)\n"
+               "  --switches    more switches for hitbo besides LOG, e.g. AREAS,UPLOADERS\n"
                "  --regenerate  write the boards again even when they are complete\n",
                HITBO_BENCH_BOARDS, HITBO_BENCH_HITBO);
 }
@@ -96,6 +98,13 @@ std::optional<bench_options> parse_options(int argc, char** argv) {
       options.boards = std::filesystem::absolute(std::string(*dir));
     } else if (const auto program = value_of("--hitbo=")) {
       options.hitbo = std::string(*program);
+    } else if (const auto more = value_of("--switches=")) {
+      std::string_view rest = *more;
+      while (!rest.empty()) {
+        const std::size_t comma = std::min(rest.find(','), rest.size());
+        if (comma > 0) options.switches.emplace_back(rest.substr(0, comma));
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+      }
     } else if (arg == "--regenerate") {
       options.regenerate = true;
     } else {
@@ -137,7 +146,7 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
   std::vector<double> hitbo_times, hitbo_cpu_times, raw_times;
   for (int run = 0; run <= options.runs; ++run) {
     const raw_read raw = read_files_raw(headers);
-    const process_run hitbo = run_process(options.hitbo, {"LOG"}, environment, output, processors);
+    const process_run hitbo = run_process(options.hitbo, options.switches, environment, output, processors);
     if (hitbo.exit_status != 0) {
       std::fprintf(stderr, "hitbo-bench: %s ended with status %d on board %s; its output is in %s\n",
                    options.hitbo.c_str(), hitbo.exit_status, size.label().c_str(), output.c_str());
@@ -185,8 +194,10 @@ int main(int argc, char** argv) {
   }
   try {
     std::filesystem::create_directories(options->boards);
-    std::printf("hitbo-bench: %s LOG, standard output to a file; median of %d warm runs; boards in %s\n",
-                options->hitbo.c_str(), options->runs, options->boards.c_str());
+    std::string switches;
+    for (const std::string& s : options->switches) switches += " " + s;
+    std::printf("hitbo-bench: %s%s, standard output to a file; median of %d warm runs; boards in %s\n",
+                options->hitbo.c_str(), switches.c_str(), options->runs, options->boards.c_str());
     // A child's peak resident size includes what its parent had resident at the fork: this floor
     // says how much of the figure is the benchmark's own.
     const process_run floor = run_process("/bin/true", {}, {}, "/dev/null");

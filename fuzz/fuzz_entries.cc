@@ -409,8 +409,16 @@ void fuzz_whole_run(std::string_view data) {
   for (const std::string& path : fake.files.paths())
     expect(path.find("$HITBO$.") == std::string::npos, "no temporary file is left behind");
   const run_options& options = run->options;
+  const auto is_list_file = [&](const std::string& path) {
+    if (!equal_folded(path.substr(0, options.out_path.size()), options.out_path)) return false;
+    const std::string name = fold_case(path.substr(options.out_path.size()));
+    return name.starts_with("HITBO.") || name.starts_with("HITUP.") || name.starts_with("HB");
+  };
   if (stopped) {
     expect(*stopped != exit_code::ra_not_set, "RA is set");
+    if (*stopped == exit_code::bad_switch_value)
+      for (const std::string& path : fake.files.paths())
+        expect(!is_list_file(path), "a switch value that cannot be used ends the run before any list is written");
     if (*stopped == exit_code::log_not_opened) expect(options.log_enabled, "the log is opened only with LOG");
     return;
   }
@@ -420,9 +428,7 @@ void fuzz_whole_run(std::string_view data) {
     if (!suppressed) expect(fake.files.exists(options.out_path + name), "a complete run leaves every bulletin");
   // Every list the run wrote, the area lists and the uploaders' list included.
   for (const std::string& path : fake.files.paths()) {
-    if (!equal_folded(path.substr(0, options.out_path.size()), options.out_path)) continue;
-    const std::string name = fold_case(path.substr(options.out_path.size()));
-    if (!name.starts_with("HITBO.") && !name.starts_with("HITUP.") && !name.starts_with("HB")) continue;
+    if (!is_list_file(path)) continue;
     expect(fake.files.contents(path).find('\x1a') == std::string::npos,
            "no bulletin holds 0x1A, where the board would stop showing it");
   }

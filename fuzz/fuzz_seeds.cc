@@ -161,6 +161,8 @@ std::vector<std::string> whole_run_seeds() {
   add(busy_board(), "MAX=100\nNOANSI\nNOAVT", std::nullopt);
   add(sample_board(), "AREAS\nUPLOADERS\nLOG", std::string());
   add(busy_board(), "AREAS\nUPLOADERS\nMAX=3\nNOASCII", std::nullopt);
+  add(sample_board(), "SKIP=2\nEXCLUDE=*.ARJ,README\nNEW=30\nACTIVE=7\nTITLE=Top\nNOTICE=\nAREAS", std::nullopt);
+  add(busy_board(), "LOG\nEXCLUDE=@C:\\RA\\CONFIG.RA\nSKIP=9-7", std::string());
   return seeds;
 }
 

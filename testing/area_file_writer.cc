@@ -24,9 +24,10 @@ area_file_writer::area_file_writer(const board_builder& board, const std::filesy
       descriptions_(create_file(description_path_)) {}
 
 void area_file_writer::file(std::string_view name, std::uint16_t downloads, std::string_view description,
-                            std::uint8_t attributes) {
+                            std::uint8_t attributes, std::string_view uploader) {
   const std::string record = record_bytes(header_record_size)
                                  .prefixed(header_name_offset, name)
+                                 .prefixed(header_uploader_offset, uploader)
                                  .u16(header_downloads_offset, downloads)
                                  .u8(header_attributes_offset, attributes)
                                  .u32(header_description_offset, static_cast<std::uint32_t>(description_size_))

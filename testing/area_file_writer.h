@@ -15,9 +15,9 @@ class area_file_writer {
   // board_builder::write_to_directory puts them; throws when they cannot be created.
   area_file_writer(const board_builder& board, const std::filesystem::path& root, int area);
   // Appends one file: its header record, and its description with a zero byte after it (written
-  // as given: pass "\r\n" for DOS line ends).
+  // as given: pass "\r\n" for DOS line ends), and the name of its uploader.
   void file(std::string_view name, std::uint16_t downloads, std::string_view description,
-            std::uint8_t attributes = 0);
+            std::uint8_t attributes = 0, std::string_view uploader = {});
   // Flushes and closes both files; throws when anything did not reach them.
   void close();
 

@@ -128,8 +128,9 @@ sample_reading read_sample_board(std::string_view description) {
       };
       const std::optional<int> uploaded = days(uploaded_text);
       const std::optional<int> downloaded = days(downloaded_text);
+      const std::string_view dated_name = name;  // clang 14 cannot capture a structured binding
       const auto file = std::find_if(board.files.begin(), board.files.end(),
-                                     [&](const sample_file& f) { return f.name == name; });
+                                     [&](const sample_file& f) { return f.name == dated_name; });
       const auto known = [](int value) { return value < 0 ? std::nullopt : std::optional<int>(value); };
       if (file == board.files.end()) fail("\"" + std::string(name) + "\" is no file described above");
       else if (!uploaded || !downloaded) fail("dates in days from 0 to 9999, or \"-\"");
