@@ -52,6 +52,10 @@ class threaded_read_ahead final : public read_ahead {
     slot& s = slots_[index % slots_.size()];
     const auto ready = [&] { return s.state == slot_state::done && s.index == index; };
     if (!ready()) {
+      // The caller waits for a reader: the next file no reader has begun becomes its own, so
+      // that when it gets there it reads rather than waits. Readers that keep ahead leave it
+      // none; readers that fall behind hand it as many files as it can read itself.
+      if (settings_.caller_reads_files_not_begun) keep_for_caller(index);
       consumer_waiting_ = true;
       for_consumer_.wait(lock, ready);
       consumer_waiting_ = false;
@@ -79,6 +83,18 @@ class threaded_read_ahead final : public read_ahead {
     }
     std::vector<char> storage;
   };
+
+  void keep_for_caller(std::size_t waiting_for) {
+    const std::size_t next = std::max(next_, window_start_);
+    if (next >= request_.paths.size() || next >= window_start_ + slots_.size() || next == waiting_for) return;
+    slot& s = slots_[next % slots_.size()];
+    if (s.state == slot_state::reading) return;
+    s.state = slot_state::done;
+    s.index = next;
+    s.kept = false;
+    s.size = 0;
+    next_ = next + 1;
+  }
 
   // Waking a thread costs more than a small file's read: sleeping readers are woken only once half
   // the window is free for them, and then all of them.
