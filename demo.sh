@@ -3,7 +3,8 @@
 # missing (tools/need_packages.sh), builds the programs, writes the bundled sample board into
 # build/sample/C (the folder that stands for drive C:), runs hitbo on it as a nightly event would
 # (with LOG, and SEC=10, the list security of a new caller), and shows the ANSI bulletin as a
-# caller's terminal shows it. Needs no terminal: without one nothing waits for a key.
+# caller's terminal shows it; then the board a week later, run with RISING=7, and that week's list.
+# Needs no terminal: without one nothing waits for a key.
 set -e
 cd "$(dirname "$0")"
 tools/need_packages.sh g++ cmake make libgtest-dev libgmock-dev
@@ -23,3 +24,19 @@ echo "The bulletins are in build/sample/C/RA/TXT, the run's log is build/sample/
 echo "HITBO.ANS as a caller sees it (in colour on a terminal, as plain text in a log):"
 echo
 build/hitbo-view build/sample/C/RA/TXT/HITBO.ANS
+
+# A week later: the board's second state, with the history a run with RISING=7 left a week before.
+build/hitbo-sample-board --week-later sample/board.txt build/sample
+echo
+echo "A week later, a run with RISING=7 also lists what callers took that week:"
+echo
+status=0
+RA='C:\RA' build/hitbo LOG SEC=10 RISING=7 || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "demo.sh: hitbo ended with exit status $status" >&2
+  exit "$status"
+fi
+echo
+echo "HITRISE.ANS as a caller sees it:"
+echo
+build/hitbo-view build/sample/C/RA/TXT/HITRISE.ANS

@@ -8,7 +8,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "history/history_update.h"
 #include "platform/dos_path.h"
+#include "platform/fake_host.h"
+#include "radata/board_records.h"
 #include "testing/area_file_writer.h"
 #include "testing/board_builder.h"
 
@@ -268,4 +271,52 @@ void generate_board(const std::filesystem::path& root, const bench_size& size) {
   std::ofstream stamp(stamp_path(root, size), std::ios::binary | std::ios::trunc);
   stamp << stamp_text(size);
   if (!stamp.flush()) throw std::runtime_error("cannot write " + stamp_path(root, size).string());
+}
+
+std::filesystem::path board_history_file(const std::filesystem::path& root, const bench_size& size) {
+  return board_log(root, size).parent_path() / "HITBO.HIS";
+}
+
+void generate_history(const std::filesystem::path& root, const bench_size& size, int year, int month, int day,
+                      int days) {
+  struct counted_file {
+    std::string name;
+    std::uint16_t downloads;
+  };
+  // Every named record of the board, area by area, as the scan meets them.
+  std::vector<std::vector<counted_file>> areas;
+  for (const std::filesystem::path& header : board_header_files(root, size)) {
+    std::ifstream in(header, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) throw std::runtime_error("cannot read " + header.string());
+    std::vector<counted_file>& files = areas.emplace_back();
+    for (std::size_t at = 0; at + header_record_size <= bytes.size(); at += header_record_size) {
+      const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(bytes[at]), header_name_room);
+      files.push_back({bytes.substr(at + 1, length), read_u16(bytes, at + header_downloads_offset)});
+    }
+  }
+  const std::string path = "C:\\RA\\HITBO.HIS";
+  fake_files history;
+  history.add_directory("C:\\RA");
+  const std::int32_t today = date_to_day_number(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
+                                                static_cast<std::uint16_t>(day));
+  for (int back = days; back >= 1; --back) {
+    history_update night(history, path, "C:\\RA\\$HITBO$.HIS", day_number_to_date(today - back), days);
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+      night.begin_area(static_cast<std::uint16_t>(a + 1));
+      for (const counted_file& file : areas[a]) {
+        // Each file's own pace: up to 22 downloads a week, spread evenly over its days.
+        const int weekly = file.downloads % 23;
+        const int since = (weekly * back + days - 1) / days;
+        night.add_file(file.name, static_cast<std::uint16_t>(std::max(0, file.downloads - since)));
+      }
+      night.end_area();
+    }
+    if (!night.put_in_place()) throw std::runtime_error("the history could not be built");
+  }
+  const std::filesystem::path where = board_history_file(root, size);
+  std::ofstream out(where, std::ios::binary | std::ios::trunc);
+  const std::string& bytes = history.contents(path);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + where.string());
 }

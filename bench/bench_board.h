@@ -34,3 +34,11 @@ bool board_is_current(const std::filesystem::path& root, const bench_size& size)
 // Writes the board of this size under `root`, replacing what stood there, and marks it complete
 // last, so that an interrupted generation is redone. Throws when a file cannot be written.
 void generate_board(const std::filesystem::path& root, const bench_size& size);
+
+// Where a run with RISING= keeps its history on the board of this size.
+std::filesystem::path board_history_file(const std::filesystem::path& root, const bench_size& size);
+// Writes the HITBO.HIS that nightly runs with RISING=<days> on each of the `days` days before
+// `today` would have left on the board of this size, its counts growing night by night to the
+// board's own; the next run compares with the first of them. Throws when it cannot be written.
+void generate_history(const std::filesystem::path& root, const bench_size& size, int year, int month, int day,
+                      int days);

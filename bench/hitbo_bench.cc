@@ -1,6 +1,7 @@
 // hitbo-bench: generates boards of given sizes and measures hitbo on them as a nightly event runs
 // it, against the raw read of the header files that any scan has to read.
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -29,12 +30,21 @@ struct bench_options {
   bool regenerate = false;
 };
 
+// RISING=7 keeps a week of snapshots and the one compared with: the history a nightly event has
+// after its first week.
+constexpr int rising_days = 7;
+
 struct size_result {
   bench_size size;
   int processors = 0;
   std::uint64_t header_bytes = 0;
   double hitbo_seconds = 0, hitbo_cpu_seconds = 0, raw_seconds = 0;
   long peak_resident_kb = 0;
+  // The same run with RISING=7 on a board with a week of history.
+  double rising_seconds = 0, rising_cpu_seconds = 0;
+  long rising_peak_resident_kb = 0;
+  std::uint64_t history_bytes = 0;
+  int history_snapshots = 0;
 };
 
 void show_usage(std::FILE* to) {
@@ -142,26 +152,56 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
   // Every size starts from an empty log, so each run appends the same block.
   std::filesystem::remove(log);
 
+  // A week of nightly runs with RISING= before today's, dated by the clock hitbo reads.
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  if (!run_in_child([&] {
+        generate_history(options.boards, size, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, rising_days);
+      })) {
+    std::fprintf(stderr, "hitbo-bench: cannot write the history of board %s\n", size.label().c_str());
+    return std::nullopt;
+  }
+
   size_result result{size, processors};
-  std::vector<double> hitbo_times, hitbo_cpu_times, raw_times;
+  std::vector<double> hitbo_times, hitbo_cpu_times, raw_times, rising_times, rising_cpu_times;
+  const auto run_hitbo = [&](const std::vector<std::string>& args) -> std::optional<process_run> {
+    const process_run hitbo = run_process(options.hitbo, args, environment, output, processors);
+    if (hitbo.exit_status == 0) return hitbo;
+    std::fprintf(stderr, "hitbo-bench: %s ended with status %d on board %s; its output is in %s\n",
+                 options.hitbo.c_str(), hitbo.exit_status, size.label().c_str(), output.c_str());
+    return std::nullopt;
+  };
+  std::vector<std::string> with_rising_switches = options.switches;
+  with_rising_switches.push_back("RISING=" + std::to_string(rising_days));
   for (int run = 0; run <= options.runs; ++run) {
     const raw_read raw = read_files_raw(headers);
-    const process_run hitbo = run_process(options.hitbo, options.switches, environment, output, processors);
-    if (hitbo.exit_status != 0) {
-      std::fprintf(stderr, "hitbo-bench: %s ended with status %d on board %s; its output is in %s\n",
-                   options.hitbo.c_str(), hitbo.exit_status, size.label().c_str(), output.c_str());
-      return std::nullopt;
-    }
+    const std::optional<process_run> hitbo = run_hitbo(options.switches);
+    // The first run with RISING= adds today's snapshot; each later one replaces it.
+    const std::optional<process_run> with_rising = run_hitbo(with_rising_switches);
+    if (!hitbo || !with_rising) return std::nullopt;
     if (run == 0) continue;  // the warm-up
     raw_times.push_back(raw.seconds);
-    hitbo_times.push_back(hitbo.seconds);
-    hitbo_cpu_times.push_back(hitbo.cpu_seconds);
+    hitbo_times.push_back(hitbo->seconds);
+    hitbo_cpu_times.push_back(hitbo->cpu_seconds);
+    rising_times.push_back(with_rising->seconds);
+    rising_cpu_times.push_back(with_rising->cpu_seconds);
     result.header_bytes = raw.bytes;
-    result.peak_resident_kb = std::max(result.peak_resident_kb, hitbo.peak_resident_kb);
+    result.peak_resident_kb = std::max(result.peak_resident_kb, hitbo->peak_resident_kb);
+    result.rising_peak_resident_kb = std::max(result.rising_peak_resident_kb, with_rising->peak_resident_kb);
   }
   result.hitbo_seconds = median(hitbo_times);
   result.hitbo_cpu_seconds = median(hitbo_cpu_times);
   result.raw_seconds = median(raw_times);
+  result.rising_seconds = median(rising_times);
+  result.rising_cpu_seconds = median(rising_cpu_times);
+  const std::filesystem::path history = board_history_file(options.boards, size);
+  result.history_bytes = std::filesystem::file_size(history);
+  // The snapshot count stands after the signature and the version byte.
+  std::ifstream in(history, std::ios::binary);
+  char header[11] = {};
+  in.read(header, sizeof header);
+  result.history_snapshots = static_cast<unsigned char>(header[9]) | static_cast<unsigned char>(header[10]) << 8;
   return result;
 }
 
@@ -174,11 +214,28 @@ std::string load_average() {
   return text;
 }
 
-void show_result(const size_result& r) {
+// "upper   all": how the board's names are spelt on disk, and the processors hitbo ran on.
+std::string board_and_processors(const size_result& r) {
+  char text[32];
   const std::string cpus = r.processors > 0 ? std::to_string(r.processors) : "all";
-  std::printf("%10llu %6d %10d %6s %5s %10.1f %9.2f %10.2f %12.2f %7.2f %12ld\n",
+  std::snprintf(text, sizeof text, "%6s %5s", r.size.lower_case ? "lower" : "upper", cpus.c_str());
+  return text;
+}
+
+void show_rising_result(const size_result& r) {
+  const double per_file = static_cast<double>(r.history_bytes) / static_cast<double>(r.size.records());
+  std::printf("%10llu %s %9.2f %10.2f %9.2f %+7.1f%% %12ld %12llu %9d %10.2f %10.2f\n",
+              static_cast<unsigned long long>(r.size.records()), board_and_processors(r).c_str(), r.rising_seconds * 1e3, r.rising_cpu_seconds * 1e3,
+              r.hitbo_seconds * 1e3, (r.rising_seconds / r.hitbo_seconds - 1) * 100, r.rising_peak_resident_kb,
+              static_cast<unsigned long long>(r.history_bytes), r.history_snapshots, per_file,
+              r.history_snapshots ? per_file / r.history_snapshots : 0.0);
+  std::fflush(stdout);
+}
+
+void show_result(const size_result& r) {
+  std::printf("%10llu %6d %10d %s %10.1f %9.2f %10.2f %12.2f %7.2f %12ld\n",
               static_cast<unsigned long long>(r.size.records()), r.size.areas, r.size.files_per_area,
-              r.size.lower_case ? "lower" : "upper", cpus.c_str(),
+              board_and_processors(r).c_str(),
               static_cast<double>(r.header_bytes) / 1e6, r.hitbo_seconds * 1e3, r.hitbo_cpu_seconds * 1e3,
               r.raw_seconds * 1e3, r.hitbo_seconds / r.raw_seconds, r.peak_resident_kb);
   std::fflush(stdout);
@@ -234,7 +291,15 @@ int main(int argc, char** argv) {
       }
     }
     std::printf("load average at the end %s\n", load_average().c_str());
-    // The growth from the smallest board to the largest, in capitals on every processor.
+    if (!results.empty()) {
+      std::printf("\nhitbo%s RISING=%d on the same boards with a week of history (HITBO.HIS):\n", switches.c_str(),
+                  rising_days);
+      std::printf("%10s %6s %5s %9s %10s %9s %8s %12s %12s %9s %10s %10s\n", "records", "names", "cpus", "hitbo ms",
+                  "(cpu ms)", "without",
+                  "added", "peak RSS KB", "history B", "snapshots", "B/file", "B/file/snap");
+      for (const size_result& result : results) show_rising_result(result);
+    }
+    // The growth from the smallest board to the largest, in capitals on the first processors listed.
     std::vector<size_result> plain;
     for (const size_result& r : results) {
       if (!r.size.lower_case && r.processors == options->processors.front()) plain.push_back(r);

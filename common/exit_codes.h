@@ -21,6 +21,7 @@ enum class exit_code {
   no_memory = 14,
   log_not_opened = 16,
   bad_switch_value = 17,
+  history_not_written = 18,
 };
 
 // A step that cannot go on throws this; the run reports it (message, log line, exit status) in

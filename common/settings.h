@@ -45,6 +45,7 @@ struct run_options {
   bool enter_prompt = true;
   bool area_lists = false;     // AREAS: a list of each file area read besides the main one
   bool uploader_list = false;  // UPLOADERS: the list of top uploaders besides the main one
+  int rising_days = 0;         // RISING=: the list of the last 1 to 365 days' downloads; 0 without it
   std::string out_path;       // ends in a backslash once the data paths are built
   std::string language_file;  // system_path + "ENGLISH.RAL" unless LANG= names another
 

@@ -9,6 +9,8 @@
 #include <span>
 
 #include "common/little_endian.h"
+#include "history/history_file.h"
+#include "history/history_update.h"
 #include "log/activity_log.h"
 #include "platform/dos_path.h"
 #include "platform/fake_host.h"
@@ -379,6 +381,82 @@ void fuzz_trim_log(std::string_view data) {
   expect(again.files.contents(log_path) == once, "a second trim changes nothing");
 }
 
+void fuzz_history(std::string_view data) {
+  const int days = 1 + byte_at(data, 0) % rising_days_limit;
+  const calendar_date today{static_cast<std::uint16_t>(1980 + byte_at(data, 1) % 120),
+                            static_cast<std::uint16_t>(1 + byte_at(data, 2) % 12),
+                            static_cast<std::uint16_t>(1 + byte_at(data, 3) % 28)};
+  const std::string old_history(data.substr(std::min<std::size_t>(data.size(), 4)));
+  const std::string history_path = system_path + "HITBO.HIS";
+  const std::string history_temp = system_path + "$HITBO$.HIS";
+  fake_files files;
+  files.add_directory(system_path);
+  files.add_file(history_path, old_history);
+
+  // A sound history is written exactly as it reads: the format has one spelling for each history.
+  history_reader reader(files.open_read(history_path));
+  const history_damage damage = reader.check();
+  expect(damage != history_damage::unreadable, "the fake never fails a read");
+  if (damage == history_damage::none && !old_history.empty()) {
+    const std::unique_ptr<output_file> copy = files.create("C:\\COPY", create_mode::replace);
+    history_writer writer(*copy, reader.snapshots());
+    for (const std::uint16_t number : reader.areas()) {
+      const std::optional<history_area> area = reader.read_area(number);
+      expect(area.has_value(), "every area a sound history lists reads back");
+      for (const history_name& name : area->names) expect(name.size >= 1 && name.size <= history_name_room, "names in their room");
+      writer.write_area(*area);
+    }
+    expect(writer.finish() && copy->close(), "the copy is written");
+    expect(files.contents("C:\\COPY") == old_history, "a sound history reads back byte for byte");
+  } else {
+    expect(reader.snapshots().empty() && reader.areas().empty(), "nothing of a damaged history is used");
+  }
+
+  // One night of RISING= on it: area 2 scanned before area 1, area 1 with a name twice.
+  const std::vector<std::pair<std::uint16_t, std::vector<std::pair<std::string, std::uint16_t>>>> board = {
+      {2, {{"DOOM1_9S.ZIP", 40211}, {"README", 0}}},
+      {1, {{"PKZ204G.EXE", 1422}, {"arj241a.exe", 811}, {"ARJ241A.EXE", 3}, {"A", 65535}}},
+  };
+  std::vector<calendar_date> expected_snapshots;
+  {
+    history_update update(files, history_path, history_temp, today, days);
+    expect((update.damage() == history_damage::none) == (damage == history_damage::none), "one judgement of damage");
+    const rising_plan& plan = update.plan();
+    expect(plan.kept.size() <= static_cast<std::size_t>(days), "the window's snapshots and one more with today's");
+    expect(plan.compared.has_value() == (plan.basis != rising_basis::no_history), "a snapshot to compare with");
+    const std::int32_t today_number = date_to_day_number(today);
+    if (plan.compared) {
+      const std::int32_t age = today_number - date_to_day_number(*update.compared_date());
+      expect(age >= 1 && (plan.basis == rising_basis::since) == (age < days), "the compared snapshot's age");
+    }
+    for (const std::size_t s : plan.kept) expected_snapshots.push_back(reader.snapshots()[s]);
+    expected_snapshots.push_back(today);
+    for (const auto& [number, scanned] : board) {
+      update.begin_area(number);
+      for (const auto& [name, downloads] : scanned) {
+        const std::optional<std::uint16_t> window = update.add_file(name, downloads);
+        expect(!window || *window <= downloads, "never more downloads in the window than in all");
+        expect(!window || plan.basis != rising_basis::no_history, "no history, no list");
+      }
+      update.end_area();
+    }
+    expect(update.put_in_place(), "the new history is written");
+  }
+  expect(!files.exists(history_temp), "no temporary file is left behind");
+  history_reader written(files.open_read(history_path));
+  expect(written.check() == history_damage::none, "the new history is sound");
+  expect(written.snapshots() == expected_snapshots, "the kept snapshots and today's, oldest first");
+  for (const auto& [number, scanned] : board) {
+    const std::optional<history_area> area = written.read_area(number);
+    expect(area && !area->held.empty() && area->held.back() == expected_snapshots.size() - 1, "today holds every area scanned");
+    for (const auto& [name, downloads] : scanned) {
+      const std::optional<std::size_t> row = area->find(fold_history_name(name));
+      expect(row.has_value(), "every named file of a scanned area is kept");
+      if (name != "ARJ241A.EXE") expect(area->count_at(*row, area->held.size() - 1) == downloads, "with today's count");
+    }
+  }
+}
+
 void fuzz_whole_run(std::string_view data) {
   enum { arguments_part, config_part, language_part, files_ra_part, header_1, text_1, header_2, text_2, log_part, parts_count };
   const std::vector<std::optional<std::string>> parts = cut_fuzz_input(data, parts_count);
@@ -446,6 +524,7 @@ const std::vector<fuzz_target>& fuzz_targets() {
       {"files_ra", fuzz_files_ra},           {"header_scan", fuzz_header_scan},
       {"description", fuzz_description},     {"word_wrap", fuzz_word_wrap},
       {"trim_log", fuzz_trim_log},           {"whole_run", fuzz_whole_run},
+      {"history", fuzz_history},
   };
   return targets;
 }

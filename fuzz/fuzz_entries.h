@@ -30,6 +30,9 @@ void fuzz_description(std::string_view data);
 void fuzz_word_wrap(std::string_view data);
 // The log trim: 2 bytes of TRIM= days, 3 bytes of today's date, 1 byte of flags, then HITBO.LOG.
 void fuzz_trim_log(std::string_view data);
+// The history of RISING=: 1 byte of days, 3 bytes of today's date, then HITBO.HIS, read, checked
+// and merged with a small scan of two areas.
+void fuzz_history(std::string_view data);
 // A whole run on the fake host: the input is cut into the arguments (one a line), CONFIG.RA,
 // ENGLISH.RAL, FILES.RA, the header and description files of areas 1 and 2, and HITBO.LOG.
 void fuzz_whole_run(std::string_view data);

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "fuzz/fuzz_entries.h"
+#include "history/history_update.h"
+#include "platform/fake_host.h"
 #include "testing/board_builder.h"
 #include "testing/record_bytes.h"
 
@@ -140,6 +142,43 @@ std::vector<std::string> trim_log_seeds() {
   };
 }
 
+// HITBO.HIS after runs with RISING=7 on these nights of December 1994, each scanning the areas
+// given with counts that grow night by night.
+std::string history_after(const std::vector<std::uint16_t>& days_of_december, const std::vector<std::uint16_t>& areas) {
+  fake_files files;
+  files.add_directory("C:\\RA");
+  std::uint16_t growth = 0;
+  for (const std::uint16_t day : days_of_december) {
+    history_update update(files, "C:\\RA\\HITBO.HIS", "C:\\RA\\$HITBO$.HIS", {1994, 12, day}, 7);
+    growth = static_cast<std::uint16_t>(growth + 3);
+    for (const std::uint16_t area : areas) {
+      update.begin_area(area);
+      for (int f = 0; f < 12; ++f)
+        update.add_file("FILE" + std::to_string(f) + (f % 2 ? ".ZIP" : ""), static_cast<std::uint16_t>(f * 997 % 300 + growth * f));
+      update.end_area();
+    }
+    if (!update.put_in_place()) throw std::logic_error("the fake refused the history");
+  }
+  return files.contents("C:\\RA\\HITBO.HIS");
+}
+
+std::vector<std::string> history_seeds() {
+  // 1994 is 1980 + 14; December is month 1 + 11; the 22nd is day 1 + 21.
+  const std::string week_on_dec22 = std::string("\x06\x0E\x0B\x15");
+  const std::string history = history_after({8, 15, 19, 21}, {2, 1, 10});
+  std::string other_version = history;
+  other_version[8] = '\x02';
+  return {
+      week_on_dec22 + history,
+      std::string("\x00\x0E\x0B\x15") + history,
+      week_on_dec22 + history_after({22}, {1}),
+      week_on_dec22 + history_after({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {3, 1}),
+      week_on_dec22,
+      week_on_dec22 + history.substr(0, history.size() / 2),
+      week_on_dec22 + other_version,
+  };
+}
+
 std::vector<std::string> whole_run_seeds() {
   std::vector<std::string> seeds;
   const auto add = [&](const board_builder& board, const std::string& arguments, std::optional<std::string> log) {
@@ -177,5 +216,6 @@ std::vector<std::string> fuzz_seeds(std::string_view target) {
   if (target == "word_wrap") return word_wrap_seeds();
   if (target == "trim_log") return trim_log_seeds();
   if (target == "whole_run") return whole_run_seeds();
+  if (target == "history") return history_seeds();
   return {};
 }

@@ -57,18 +57,12 @@ description_buffer* list_sink::offer(const header_record& record) {
     const std::optional<int> index = offer_record(*area_table_, max_downloads_, record);
     if (index) area_buffer = &area_table_->descriptions[static_cast<std::size_t>(*index)];
   }
-  if (main_buffer && area_buffer) {
-    read_into_ = main_buffer;
-    copy_into_ = area_buffer;
-  }
-  return main_buffer ? main_buffer : area_buffer;
+  return shared_.share(main_buffer, area_buffer);
 }
 
 void list_sink::description_read() {
   main_.description_read();
-  if (!copy_into_) return;
-  *copy_into_ = *read_into_;
-  read_into_ = copy_into_ = nullptr;
+  shared_.copy();
 }
 
 void list_sink::end_area() {

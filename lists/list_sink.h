@@ -41,8 +41,5 @@ class list_sink final : public scan_sink {
   std::unique_ptr<rank_table> area_table_;
   int area_ = 0;
   std::string area_name_;
-  // Where both tables took a record: the description is read into the first buffer and copied
-  // into the second once it is there.
-  description_buffer* read_into_ = nullptr;
-  description_buffer* copy_into_ = nullptr;
+  shared_description shared_;
 };

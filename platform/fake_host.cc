@@ -201,7 +201,9 @@ bool fake_files::directory_exists(std::string_view path) {
 bool fake_files::rename_file(std::string_view from, std::string_view to) {
   journal.push_back("rename " + std::string(from) + " " + std::string(to));
   const auto found = files_.find(folded_key(from));
-  if (found == files_.end() || failure(file_operation::rename, from) || failure(file_operation::rename, to))
+  // A file cannot take a directory's place, as on a disk.
+  if (found == files_.end() || failure(file_operation::rename, from) || failure(file_operation::rename, to) ||
+      directories_.count(folded_key(to)))
     return false;
   entry moved = found->second;
   files_.erase(found);

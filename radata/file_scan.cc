@@ -123,9 +123,17 @@ struct alignas(header_page_size) header_buffer {
 };
 static_assert(header_record_size < header_page_size);
 
-// Offers the whole records of `bytes`, in order. False when the description file failed.
+// Offers the whole records of `bytes`, in order, each noted first to a sink that notes every
+// record. False when the description file failed.
 bool offer_records(file_scan_state& scan, const scan_settings& settings, scan_sink& sink, std::string_view bytes,
                    text_reader& descriptions, std::uint16_t& lowest_count) {
+  if (sink.notes_every_record()) {
+    for (std::size_t at = 0; at + header_record_size <= bytes.size(); at += header_record_size) {
+      sink.note_record(bytes.data() + at);
+      if (!offer_header(scan, settings, sink, bytes.data() + at, descriptions)) return false;
+    }
+    return true;
+  }
   for (std::size_t at = 0;; at += header_record_size) {
     at = first_counted(bytes.data(), at, bytes.size(), lowest_count);
     if (at + header_record_size > bytes.size()) return true;
@@ -235,11 +243,13 @@ class header_sieve final : public record_sieve {
 std::unique_ptr<read_ahead> start_reading_ahead(host_files& files, const scan_settings& settings,
                                                 const std::vector<std::string>& header_names, scan_sink& sink,
                                                 sink_for_readers& shared) {
-  shared.known = sink.filter_ahead();
   read_ahead_request request;
   request.record_size = header_record_size;
   request.paths.reserve(header_names.size());
   for (const std::string& name : header_names) request.paths.push_back(settings.header_path + name);
+  // A sink that notes every record gets every record, hidden and never downloaded ones too.
+  if (sink.notes_every_record()) return files.start_read_ahead(std::move(request));
+  shared.known = sink.filter_ahead();
   request.make_sieve = [&shared, &selection = settings.selection](std::size_t) {
     const std::lock_guard lock(shared.mutex);
     return std::make_unique<header_sieve>(selection, shared.known ? shared.known->copy() : nullptr);
@@ -286,7 +296,7 @@ void scan_file_areas(host machine, const scan_settings& settings, file_scan_stat
     const std::optional<std::string_view> kept = ahead ? ahead->take(i) : std::nullopt;
     const std::uint64_t taken_before = scan.records_taken;
     scan_header_file(machine, settings, scan, log, sink, scanned[i], *buffer, kept);
-    if (ahead && scan.records_taken != taken_before) {
+    if (ahead && scan.records_taken != taken_before && !sink.notes_every_record()) {
       std::unique_ptr<ahead_filter> known = sink.filter_ahead();
       const std::lock_guard lock(shared.mutex);
       shared.known = std::move(known);

@@ -557,7 +557,8 @@ TEST(ScanFileAreas, TableMatchesTheLiteralRankingOnABoardOfTies) {
 TEST(ScanFileAreas, ReadingAheadWritesEveryListByteForByteAsReadingAlone) {
   // Ties everywhere, areas above the list security and one without files: each list besides the
   // main one needs records the main table refuses, and the readers must keep them; the file
-  // selection leaves records out, which the readers must not count as offered.
+  // selection leaves records out, which the readers must not count as offered; RISING= notes every
+  // record, hidden and never downloaded ones too.
   const char* const names[] = {"A.ZIP", "a.zip", "README", "readme.txt", "ZOO.ZIP", "Zoo.Zip", "FILE.ARJ", "X."};
   const char* const uploaders[] = {"Sysop", "SYSOP", "Jane Doe", "J. Random", ""};
   board_builder board;
@@ -599,7 +600,7 @@ TEST(ScanFileAreas, ReadingAheadWritesEveryListByteForByteAsReadingAlone) {
   const std::vector<std::string> switch_sets[] = {
       {"LOG", "SEC=10"}, {"LOG", "AREAS"}, {"UPLOADERS", "MAX=3"}, {"AREAS", "UPLOADERS", "MAX=1", "NOFULLDESC"},
       {"AREAS", "MAX=7", "SEC=10"}, {"LOG", "SKIP=3,7-9", "EXCLUDE=A.*", "MAX=5"}, {"NEW=10", "AREAS"},
-      {"ACTIVE=5", "MAX=4"}};
+      {"ACTIVE=5", "MAX=4"}, {"RISING=7"}, {"RISING=3", "AREAS", "UPLOADERS", "EXCLUDE=X.*"}};
   for (const std::vector<std::string>& arguments : switch_sets) {
     std::string label;
     for (const std::string& a : arguments) label += a + " ";

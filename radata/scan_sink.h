@@ -36,8 +36,39 @@ struct scan_sink {
   virtual description_buffer* offer(const header_record& record) = 0;
   // Called once the description of the record just taken is in the buffer offer answered.
   virtual void description_read() {}
+  // A sink that keeps every record's count (RISING=) answers true: the scan then hands it each
+  // record of the areas it reads, hidden, nameless and never downloaded ones included, before it
+  // decides whether to offer it, and never passes over or drops a record early, whatever
+  // lowest_count says.
+  virtual bool notes_every_record() { return false; }
+  // The whole record as it lies in the header file, its name not yet unpacked.
+  virtual void note_record(const char* /*record*/) {}
   virtual void end_area() {}
   // A filter that knows what the sink holds now, between areas; null when the sink may need
   // every record it is offered, as a sink that counts them all does.
   virtual std::unique_ptr<ahead_filter> filter_ahead() { return nullptr; }
+};
+
+// For a sink that feeds two tables: where both took a record, the scan reads its description into
+// the first one's buffer and the second gets a copy once it is there.
+class shared_description {
+ public:
+  // The buffer the scan is to read into: `first`, else `second`; null when neither took it.
+  description_buffer* share(description_buffer* first, description_buffer* second) {
+    if (first && second) {
+      read_into_ = first;
+      copy_into_ = second;
+    }
+    return first ? first : second;
+  }
+  // After the read: the copy, where both took the record.
+  void copy() {
+    if (!copy_into_) return;
+    *copy_into_ = *read_into_;
+    read_into_ = copy_into_ = nullptr;
+  }
+
+ private:
+  description_buffer* read_into_ = nullptr;
+  description_buffer* copy_into_ = nullptr;
 };

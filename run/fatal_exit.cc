@@ -34,6 +34,7 @@ constexpr message messages[] = {
     {exit_code::log_not_opened, "Error opening log file!", nullptr},
     // The detail: the argument as given, "cannot be used: " and the reason.
     {exit_code::bad_switch_value, "The switch ", "."},
+    {exit_code::history_not_written, "The history file (", "HITBO.HIS) could not be written!"},
 };
 
 }  // namespace

@@ -44,6 +44,7 @@ constexpr switch_row rows_after_pause[] = {
     {"  FOOTER=<file>    ", "Art shown below each list (file.ASC/.ANS/.AVT).\r\n"},
     {"  AREAS            ", "Also writes a list for each file area (HB<area>.*).\r\n"},
     {"  UPLOADERS        ", "Also writes the list of top uploaders (HITUP.*).\r\n"},
+    {"  RISING=<days>    ", "Also writes the list of recent favourites (HITRISE.*).\r\n"},
 };
 
 void show_row(host_console& console, const switch_row& row) {

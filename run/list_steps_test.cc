@@ -212,6 +212,8 @@ TEST(ExtraLists, EveryRowFillsTheBoxAndCarriesNoControlByte) {
   board.file(1, "CTRL\x1a.ZIP", 65535, "Esc\x1b[2J ^X\x18 Tab\t BS\x08 EOF\x1a " + controls).uploader(controls + "Name");
   board.file(1, "BIG.ZIP", 10000, std::string(200, 'w')).uploader(std::string(35, 'N'));
   board.file(2, "MANY.ZIP", 65535, "short\r\nbreak").uploader("Hoarder");
+  // A name of 14 characters leaves 26 blanks in its cell: in HITUP.AVT a repeat of 25 and one.
+  board.file(2, "FOURTEEN.ZIP", 3, "").uploader("Fourteen chars");
   for (int n = 0; n < 30; ++n)
     board.file(2, format_text("G%02d.ZIP", n), 65535, std::string(26 + n, 'x')).uploader("Hoarder");
   const auto result = run_board(board, {"AREAS", "UPLOADERS"});
@@ -245,9 +247,9 @@ TEST(ExtraLists, StepLinesOnTheConsoleAndInTheLog) {
   ASSERT_EQ(0, result->status);
   const std::string shown = result->fake.console.plain_text();
   EXPECT_NE(std::string::npos, shown.find("\xfe The AVATAR file will not be created.\n"
+                                          "\xfe Using full descriptions.\n"
                                           "\xfe Also creating HB<area>.*, the list of each file area.\n"
                                           "\xfe Also creating HITUP.*, the list of top uploaders.\n"
-                                          "\xfe Using full descriptions.\n"
                                           "\xfe Creating ASCII file: C:\\RA\\TXT\\HB1.ASC, done.\n"
                                           "\xfe Creating ANSI file: C:\\RA\\TXT\\HB1.ANS, done.\n"
                                           "\xfe Creating ASCII file: C:\\RA\\TXT\\HB2.ASC, done.\n"
@@ -264,9 +266,9 @@ TEST(ExtraLists, StepLinesOnTheConsoleAndInTheLog) {
   const std::vector<std::string> expected = {
       "RemoteAccess version 2.50 detected.",
       "The AVATAR file will not be created.",
+      "Using full descriptions.",
       "Also creating HB<area>.*, the list of each file area.",
       "Also creating HITUP.*, the list of top uploaders.",
-      "Using full descriptions.",
       "Reading file area # 1; Utilities",
       "Creating ASCII file: C:\\RA\\TXT\\HB1.ASC ...",
       "Creating ANSI file: C:\\RA\\TXT\\HB1.ANS ...",
@@ -332,5 +334,33 @@ TEST(ExtraLists, AListThatCannotBePutInPlaceEndsWithItsEncodingsCode) {
     }
     for (const char* temporary : {"$HITBO$.ASC", "$HITBO$.ANS", "$HITBO$.AVT"})
       EXPECT_FALSE(fake.files.exists(hdr + temporary));
+  }
+}
+
+// TITLE=, NOTICE=, HEADER= and FOOTER= dress the area lists and the uploaders' list as they dress
+// the main one.
+TEST(ExtraLists, TakeTheTitleNoticeAndArtOfTheMainList) {
+  board_builder board;
+  board.area(1, "Utilities", 10);
+  board.file(1, "A.ZIP", 5, "").uploader("Al");
+  board.extra_file("C:\\RA\\TXT\\TOP.ASC", "[top]");
+  board.extra_file("C:\\RA\\TXT\\END.ASC", "[end]");
+  const auto result =
+      run_board(board, {"AREAS", "UPLOADERS", "TITLE=Our own title", "NOTICE=Our notice", "HEADER=TOP", "FOOTER=END"});
+  ASSERT_EQ(0, result->status);
+  const char* const clears[] = {"\x0c", "\x1b[40m\x1b[2J", "\x16\x01\x03\x0c"};
+  const char* const bottom_ends[] = {"-+\r\n", "\xd9\r\n", "\xd9\r\n"};
+  for (const char* stem : {"HB1", "HITUP"}) {
+    for (int e = 0; e < 3; ++e) {
+      SCOPED_TRACE(std::string(stem) + extensions[e]);
+      const std::string& bytes = result->fake.files.contents(std::string(out) + stem + extensions[e]);
+      EXPECT_EQ(1u, bytes.find(std::string(clears[e]) + "[top]"));
+      EXPECT_NE(std::string::npos, bytes.find(std::string(bottom_ends[e]) + "[end]"));
+      const std::vector<std::string> rows = screen_texts(bytes, encodings[e]);
+      ASSERT_GT(rows.size(), 4u);
+      // The header's row, then the box: its title and notice rows centred as the main list's are.
+      EXPECT_EQ(std::string(32, ' ') + "Our own title" + std::string(32, ' '), rows[2].substr(1, 77));
+      EXPECT_EQ(std::string(33, ' ') + "Our notice" + std::string(34, ' '), rows[4].substr(1, 77));
+    }
   }
 }

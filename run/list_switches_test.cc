@@ -188,7 +188,7 @@ TEST(ListSelection, SameListsAsABoardWithoutTheLeftOutDownloads) {
       }
     }
   };
-  struct file { int area; std::string stem, extension; std::uint16_t downloads; dated uploaded, downloaded; };
+  struct file { int area; std::string stem, extension; std::uint16_t downloads; dated uploaded, downloaded; std::string uploader; };
   const auto within = [](const dated& date, int days) { return date.age != unknown && date.age <= days; };
   struct selection {
     std::vector<std::string> arguments;
@@ -208,13 +208,15 @@ TEST(ListSelection, SameListsAsABoardWithoutTheLeftOutDownloads) {
       {{"ACTIVE=45", "NEW=30", "EXCLUDE=R*"},
        [&](const file& f) { return !within(f.downloaded, 45) || !within(f.uploaded, 30) || f.stem.starts_with("R"); }},
   };
+  // The uploaders' list counts only the files the selection keeps, under names spelt two ways.
+  const char* const uploader_names[] = {"Mark", "MARK ", "Dana", ""};
   for (int board_number = 0; board_number < 12; ++board_number) {
     std::vector<file> files;
     const int areas = 1 + pick(6);
     for (int i = 0, n = pick(40); i < n; ++i) {
       files.push_back({1 + pick(areas), std::string(stems[pick(7)]), extensions[pick(6)],
                        static_cast<std::uint16_t>(pick(4) == 0 ? 0 : 1 + pick(pick(2) ? 5 : 400)), random_date(),
-                       random_date()});
+                       random_date(), std::string(uploader_names[pick(4)])});
       files.back().stem += std::to_string(pick(2));
     }
     const auto build = [&](const std::function<bool(const file&)>& left_out) {
@@ -222,7 +224,8 @@ TEST(ListSelection, SameListsAsABoardWithoutTheLeftOutDownloads) {
       for (int a = 1; a <= areas; ++a) board.area(a, "Area " + std::to_string(a), 0).empty_area_files(a);
       for (const file& f : files) {
         board.file(f.area, f.stem + f.extension, left_out(f) ? 0 : f.downloads, "About " + f.stem)
-            .file_dates(f.uploaded.packed, f.downloaded.packed);
+            .file_dates(f.uploaded.packed, f.downloaded.packed)
+            .uploader(f.uploader);
       }
       return board;
     };

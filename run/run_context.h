@@ -1,9 +1,11 @@
 #pragma once
 // Everything one run holds, from start to exit.
+#include <memory>
 #include <string>
 
 #include "bulletin/list_dressing.h"
 #include "common/settings.h"
+#include "history/history_update.h"
 #include "log/activity_log.h"
 #include "platform/host.h"
 #include "radata/file_scan.h"
@@ -24,4 +26,7 @@ struct run_context {
   rank_table table;
   // TITLE=, NOTICE= and the art of HEADER= and FOOTER=, for every list the run writes.
   list_dressing dressing;
+  // RISING=: the history merged during the scan, and the table of the window's downloads.
+  std::unique_ptr<history_update> history;
+  rank_table rising_table;
 };

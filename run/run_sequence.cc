@@ -11,6 +11,7 @@
 #include "common/calendar.h"
 #include "common/console_lines.h"
 #include "common/text_format.h"
+#include "history/rising_sink.h"
 #include "lists/list_sink.h"
 #include "lists/uploader_tally.h"
 #include "log/activity_log.h"
@@ -23,6 +24,7 @@
 #include "run/fatal_exit.h"
 #include "run/list_steps.h"
 #include "run/multitasker.h"
+#include "run/rising_run.h"
 #include "run/run_context.h"
 #include "run/switches.h"
 
@@ -123,7 +125,6 @@ void show_switch_summary(run_context& run) {
   if (run.options.no_ascii) show_suppressed(run, "ASCII ", "The ASCII file will not be created.");
   if (run.options.no_ansi) show_suppressed(run, "ANSI ", "The ANSI file will not be created.");
   if (run.options.no_avatar) show_suppressed(run, "AVATAR ", "The AVATAR file will not be created.");
-  show_list_switches(run);
   show_bullet(console);
   console.set_color(light_grey);
   if (run.options.full_descriptions) {
@@ -134,6 +135,7 @@ void show_switch_summary(run_context& run) {
     log_info(run.log, "Using one-line descriptions.");
   }
   show_list_settings(run);
+  show_list_switches(run);
 }
 
 void sort_with_progress(run_context& run) {
@@ -225,6 +227,7 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   scan.selection = run.options.selection;
   scan.selection.today = date_to_day_number(static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
                                             static_cast<std::uint16_t>(now.day));
+  if (run.options.rising_days > 0) begin_rising(run);
 
   // The ranking, and each area's list as its area is done.
   rank_table_sink ranked(run.table, run.options.max_downloads);
@@ -237,7 +240,13 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   list_sink lists(ranked, run.options.max_downloads, make_area_list,
                   run.options.uploader_list ? &uploaders : nullptr);
   const bool more_lists = run.options.area_lists || run.options.uploader_list;
-  scan_file_areas(run.machine, scan, run.scan, run.log, more_lists ? static_cast<scan_sink&>(lists) : ranked);
+  scan_sink& sink = more_lists ? static_cast<scan_sink&>(lists) : ranked;
+  if (run.history) {
+    rising_sink rising(sink, *run.history, run.rising_table, run.options.max_downloads);
+    scan_file_areas(run.machine, scan, run.scan, run.log, rising);
+  } else {
+    scan_file_areas(run.machine, scan, run.scan, run.log, sink);
+  }
   sort_with_progress(run);
   wrap_with_progress(run);
 
@@ -245,6 +254,7 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   for (const bulletin_kind kind : all_bulletin_kinds)
     if (encoding_wanted(run, kind)) create_list_file(run, ranked_bulletin_list(run, run.machine.clock.now()), kind, "HITBO");
   if (run.options.uploader_list) create_uploader_list(run, uploaders);
+  if (run.history) finish_rising(run);
 
   if (run.options.log_enabled) log_close(run.log);
 }

@@ -62,7 +62,8 @@ std::string help_rows_after_pause() {
          "{15}  HEADER=<file>    {7}Art shown above each list (file.ASC/.ANS/.AVT).\r\n"
          "{15}  FOOTER=<file>    {7}Art shown below each list (file.ASC/.ANS/.AVT).\r\n"
          "{15}  AREAS            {7}Also writes a list for each file area (HB<area>.*).\r\n"
-         "{15}  UPLOADERS        {7}Also writes the list of top uploaders (HITUP.*).\r\n";
+         "{15}  UPLOADERS        {7}Also writes the list of top uploaders (HITUP.*).\r\n"
+         "{15}  RISING=<days>    {7}Also writes the list of recent favourites (HITRISE.*).\r\n";
 }
 
 std::string help_head() {

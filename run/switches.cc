@@ -1,8 +1,10 @@
 #include "run/switches.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "common/text_file.h"
+#include "history/rising_window.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "ranking/rank_table.h"
@@ -107,6 +109,11 @@ bool apply_switch(run_context& run, std::string_view argument) {
     options.area_lists = true;
   } else if (equal_folded(argument, "uploaders")) {
     options.uploader_list = true;
+  } else if (starts_folded(argument, "rising=")) {
+    std::uint16_t days = 0;
+    refuse_on(argument, read_days(value_after("rising="), days));
+    if (days < 1 || days > rising_days_limit) refuse_switch(argument, "not a number of days from 1 to 365");
+    options.rising_days = days;
   } else {
     return false;
   }

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <stdexcept>
 
 #include "bulletin/bulletin_colors.h"
+#include "history/history_update.h"
 #include "platform/cp437.h"
+#include "platform/fake_host.h"
 
 namespace {
 
@@ -112,7 +115,7 @@ sample_reading read_sample_board(std::string_view description) {
       else if (!is_dos_name(name)) fail("\"" + std::string(name) + "\" is no DOS file name (8.3)");
       else if (!downloads || *downloads < 0 || *downloads > 65535) fail("a download count from 0 to 65535");
       else {
-        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads), {}, {}, {}, {}, false});
+        board.files.push_back({board.areas.back().number, std::string(name), static_cast<std::uint16_t>(*downloads), {}, {}, {}, {}, false, {}});
         in_description = false;
         in_art = false;
       }
@@ -172,8 +175,18 @@ sample_reading read_sample_board(std::string_view description) {
         if (comma == left.size()) break;
         left.remove_prefix(comma + 1);
       }
+    } else if (keyword == "later") {
+      const auto [name, count_text] = split_word(rest);
+      const std::optional<long> downloads = whole_number(count_text);
+      const auto file = std::find_if(board.files.begin(), board.files.end(),
+                                     [&, name = name](const sample_file& f) { return f.name == name; });
+      if (file == board.files.end()) fail("\"" + std::string(name) + "\" is no file described above");
+      else if (file->week_later) fail(std::string(name) + " has a later count already");
+      else if (!downloads || *downloads < 0 || *downloads > 65535) fail("a download count from 0 to 65535");
+      else file->week_later = static_cast<std::uint16_t>(*downloads);
+      in_art = false;
     } else {
-      fail("\"" + std::string(keyword) + "\" is none of board, area, file, uploads, dates, art or \":\"");
+      fail("\"" + std::string(keyword) + "\" is none of board, area, file, uploads, dates, art, later or \":\"");
     }
   }
   return reading;
@@ -189,7 +202,7 @@ std::uint32_t stamp_days_before(const std::optional<int>& days, const calendar_d
 
 }  // namespace
 
-board_builder sample_board_builder(const sample_board& board, const calendar_date& today) {
+board_builder sample_board_builder(const sample_board& board, const calendar_date& today, bool week_later) {
   board_builder builder;
   builder.board_name(board.board_name);
   for (const sample_area& area : board.areas) {
@@ -197,7 +210,8 @@ board_builder sample_board_builder(const sample_board& board, const calendar_dat
     builder.empty_area_files(area.number);
   }
   for (const sample_file& file : board.files) {
-    builder.file(file.area, file.name, file.downloads, file.description)
+    const std::uint16_t downloads = week_later ? file.week_later.value_or(file.downloads) : file.downloads;
+    builder.file(file.area, file.name, downloads, file.description)
         .file_dates(stamp_days_before(file.uploaded_days_ago, today, 21),
                     stamp_days_before(file.downloaded_days_ago, today, 8));
     if (!file.uploader.empty()) builder.uploader(file.uploader);
@@ -213,4 +227,19 @@ board_builder sample_board_builder(const sample_board& board, const calendar_dat
                        "\x16\x01" + std::string(1, static_cast<char>(art.color)) + art.text + "\x1A");
   }
   return builder;
+}
+
+std::string sample_history(const sample_board& board, const calendar_date& day) {
+  const std::string path = "C:\\RA\\HITBO.HIS";
+  fake_files files;
+  files.add_directory("C:\\RA");
+  history_update update(files, path, "C:\\RA\\$HITBO$.HIS", day, 7);
+  for (const sample_area& area : board.areas) {
+    update.begin_area(static_cast<std::uint16_t>(area.number));
+    for (const sample_file& file : board.files)
+      if (file.area == area.number) update.add_file(file.name, file.downloads);
+    update.end_area();
+  }
+  if (!update.put_in_place()) throw std::logic_error("the sample history could not be written");
+  return files.contents(path);
 }

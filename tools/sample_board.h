@@ -16,6 +16,7 @@
 //   art <NAME> <colour>               art for HEADER= and FOOTER=: NAME.ASC, NAME.ANS and NAME.AVT
 //                                     in the board's text directory, the ": " lines after it in
 //                                     the colour (0 to 15) of the PC palette
+//   later <NAME.EXT> <downloads>      a file's count a week later (the board's second state)
 // Text is UTF-8 and must have a code page 437 character for each of its characters.
 #include <cstdint>
 #include <optional>
@@ -41,6 +42,7 @@ struct sample_file {
   // Days before the day the board is written; nothing for a date not known (stored as 0).
   std::optional<int> uploaded_days_ago, downloaded_days_ago;
   bool dated = false;  // a dates line was given
+  std::optional<std::uint16_t> week_later;  // the count a week later; without one, the same count
 };
 
 struct sample_art {
@@ -65,5 +67,9 @@ struct sample_reading {
 };
 sample_reading read_sample_board(std::string_view description);
 
-// The board's files as they stand on `today`: the day the dates count back from.
-board_builder sample_board_builder(const sample_board& board, const calendar_date& today);
+// The board's files as they stand on `today`: the day the dates count back from; with
+// `week_later`, each file with its count of a week later.
+board_builder sample_board_builder(const sample_board& board, const calendar_date& today, bool week_later = false);
+// HITBO.HIS as a run with RISING= on the board as described leaves it on `day`: one snapshot of
+// every area's counts, so that a run on the board a week later lists the week's downloads.
+std::string sample_history(const sample_board& board, const calendar_date& day);

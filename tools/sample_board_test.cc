@@ -34,6 +34,7 @@ TEST(SampleBoard, ReadsAreasFilesAndDescriptions) {
       ":\n"
       ":   two\tparts  \n"
       "file README 0\n"
+      "later README 12\n"
       "uploads RAKEYS.ZIP,README Zoë Hart\n");
   ASSERT_EQ("", reading.error);
   EXPECT_EQ("Tiny BBS", reading.board.board_name);
@@ -44,6 +45,8 @@ TEST(SampleBoard, ReadsAreasFilesAndDescriptions) {
   ASSERT_EQ(2u, reading.board.files.size());
   EXPECT_EQ(3, reading.board.files[0].area);
   EXPECT_EQ(40000, reading.board.files[0].downloads);
+  EXPECT_EQ(std::nullopt, reading.board.files[0].week_later);
+  EXPECT_EQ(12, reading.board.files[1].week_later);
   // Code page 437 bytes, lines joined by CR LF as the board stores them, the text kept exactly.
   EXPECT_EQ("\xda\xc4\xc4\xbf Caf\x82\r\n\r\n  two\tparts  ", reading.board.files[0].description);
   EXPECT_EQ("README", reading.board.files[1].name);
@@ -61,6 +64,9 @@ TEST(SampleBoard, FaultsNameTheirLine) {
       {"area 1 10 Utils\nfile A. 1\n", 2, "no DOS file name"},
       {"area 1 10 Utils\nfile A.ZIP 65536\n", 2, "a download count from 0 to 65535"},
       {"area 1 10 Utils\nfile A.ZIP\n", 2, "a download count from 0 to 65535"},
+      {"area 1 10 Utils\nfile A.ZIP 1\nlater A.ZIP 70000\n", 3, "a download count from 0 to 65535"},
+      {"area 1 10 Utils\nfile A.ZIP 1\nlater B.ZIP 2\n", 3, "\"B.ZIP\" is no file described above"},
+      {"area 1 10 Utils\nfile A.ZIP 1\nlater A.ZIP 2\nlater A.ZIP 3\n", 4, "has a later count already"},
       {"area 0 10 Utils\n", 1, "an area number from 1 to 9999"},
       {"area 1 70000 Utils\n", 1, "a list security from 0 to 65535"},
       {"area 1 10\n", 1, "an area name"},

@@ -1,0 +1,149 @@
+#pragma once
+// HITBO.HIS, the counts the runs with RISING= have seen: a few snapshots, each the download count
+// of every named file of every scanned area on one day.
+//
+// The file, all numbers little-endian:
+//   "HITBOHIS", the version byte (1), the snapshot count (u16, 1 to 366), then each snapshot's
+//   date (u16 year, u8 month, u8 day), oldest first, each a real date after the one before;
+//   the areas, in the order the run that wrote them scanned them, each once:
+//     the area number (u16, 1 to 65535);
+//     which snapshots hold the area: one bit per snapshot, the first in bit 0 of the first byte,
+//     (count + 7) / 8 bytes, at least one bit set and none past the last snapshot;
+//     the number of files (varint), then each file, in ascending order of its name:
+//       the bytes its name shares with the one before (u8), the number of bytes that follow (u8)
+//       and those bytes: 1 to 12 in all, a-z folded to A-Z, no zero byte;
+//       its count in each snapshot that holds the area, oldest first, each as the zigzag varint
+//       of its difference from the one before (the first from 0), 0 to 65535;
+//   a zero where the next area number would stand, and nothing after it.
+// A varint is 7 bits a byte, lowest first, the top bit set on every byte but the last, in as few
+// bytes as the value needs.
+#include <array>
+#include <bit>
+#include <compare>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/calendar.h"
+#include "platform/host.h"
+
+inline constexpr std::string_view history_signature = "HITBOHIS";
+inline constexpr std::uint8_t history_version = 1;
+// RISING=365 keeps at most the 364 snapshots of the window's later days, the one compared with
+// and today's.
+inline constexpr std::size_t history_snapshot_limit = 366;
+inline constexpr std::size_t history_name_room = 12;
+
+// A file name as the history knows it: a-z folded to A-Z, as the board compares names. A name
+// holds no zero byte and the bytes after it are zero, so that comparing all 12 bytes compares the
+// names: byte by byte, unsigned, a name that ends first the smaller.
+struct history_name {
+  std::array<char, history_name_room> bytes{};
+  std::uint8_t size = 0;
+  std::string_view view() const { return {bytes.data(), size}; }
+  // The name's bytes as two numbers, first byte highest: the scan compares names a dozen times
+  // for every file, so they compare as numbers do.
+  std::uint64_t head() const {
+    std::uint64_t value;
+    std::memcpy(&value, bytes.data(), sizeof value);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(value) : value;
+  }
+  std::uint32_t tail() const {
+    std::uint32_t value;
+    std::memcpy(&value, bytes.data() + 8, sizeof value);
+    return std::endian::native == std::endian::little ? __builtin_bswap32(value) : value;
+  }
+  friend std::strong_ordering operator<=>(const history_name& a, const history_name& b) {
+    if (const auto by_head = a.head() <=> b.head(); by_head != 0) return by_head;
+    return a.tail() <=> b.tail();
+  }
+  friend bool operator==(const history_name& a, const history_name& b) {
+    return a.head() == b.head() && a.tail() == b.tail();
+  }
+};
+// The name of a file as the history keeps it: up to its first zero byte and at most 12 bytes, a-z
+// folded to A-Z.
+history_name fold_history_name(std::string_view name);
+
+// One area of the history, whole: which of the file's snapshots hold it, and for each file (in
+// ascending order of name) its count in each of those, oldest first.
+struct history_area {
+  std::uint16_t number = 0;
+  std::vector<std::uint16_t> held;  // the snapshots that hold it, by their place in the file, ascending
+  std::vector<history_name> names;
+  std::vector<std::uint16_t> counts;  // names.size() rows of held.size() counts
+  // Where snapshot `snapshot` stands among those that hold the area; nothing when it does not hold
+  // it. A file the snapshot does not hold although it holds the area (it came later, or was gone
+  // then) has the count 0 there.
+  std::optional<std::size_t> held_position(std::size_t snapshot) const;
+  std::uint16_t count_at(std::size_t row, std::size_t position) const {
+    return counts[row * held.size() + position];
+  }
+  // The row of a name, or nothing.
+  std::optional<std::size_t> find(const history_name& name) const;
+};
+
+enum class history_damage {
+  none,
+  unreadable,    // the host failed a read
+  signature,     // not a history file
+  version,       // a history of another version of the program
+  truncated,     // it ends before its end mark
+  out_of_order,  // dates, names or areas not in their order, or an area twice
+  malformed,     // a value outside its range, or bytes after the end mark
+};
+// A few words on the damage for the console and the log: "truncated", "out of order", ...
+std::string_view damage_text(history_damage damage);
+
+struct history_byte_source;
+
+// Reads a history file: `check` walks it once from start to end, so that damage is found before
+// any of it is used, and notes where each area lies; `read_area` then brings one area in whole.
+class history_reader {
+ public:
+  explicit history_reader(std::unique_ptr<input_file> file);
+  ~history_reader();
+  history_reader(const history_reader&) = delete;
+  history_reader& operator=(const history_reader&) = delete;
+
+  // An empty file is a sound history without snapshots.
+  history_damage check();
+  // The snapshots' dates, oldest first, once `check` found no damage.
+  const std::vector<calendar_date>& snapshots() const { return snapshots_; }
+  // The areas, in the order of the file.
+  std::vector<std::uint16_t> areas() const;
+  bool holds_area(std::uint16_t number) const;
+  // Area `number` whole; nothing when the file does not hold it, or when it no longer reads as it
+  // did when checked (the file changed meanwhile).
+  std::optional<history_area> read_area(std::uint16_t number);
+
+ private:
+  std::unique_ptr<history_byte_source> source_;
+  std::vector<calendar_date> snapshots_;
+  std::vector<std::pair<std::uint16_t, std::uint64_t>> offsets_;  // by area number: where it begins
+  std::vector<std::uint16_t> order_;                              // the areas in the order of the file
+};
+
+// Writes a history through a buffer into `output`. Every write reports failure through `failed`;
+// nothing is known to be on disk before the caller closes the output.
+class history_writer {
+ public:
+  // Writes the signature, the version and the snapshots' dates.
+  history_writer(output_file& output, const std::vector<calendar_date>& snapshots);
+  // One area; its `held` counts the snapshots given above.
+  void write_area(const history_area& area);
+  // The end mark, and everything still buffered; false when any write failed.
+  bool finish();
+  bool failed() const { return failed_; }
+
+ private:
+  void flush();
+  output_file& output_;
+  std::size_t snapshot_count_;
+  std::string buffer_;
+  bool failed_ = false;
+};

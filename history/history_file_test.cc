@@ -1,0 +1,189 @@
+#include "history/history_file.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/fake_host.h"
+
+namespace {
+
+constexpr const char* path = "C:\\RA\\HITBO.HIS";
+
+history_area area_of(std::uint16_t number, std::vector<std::uint16_t> held,
+                     const std::vector<std::pair<std::string, std::vector<std::uint16_t>>>& files) {
+  history_area area;
+  area.number = number;
+  area.held = std::move(held);
+  for (const auto& [name, counts] : files) {
+    area.names.push_back(fold_history_name(name));
+    area.counts.insert(area.counts.end(), counts.begin(), counts.end());
+  }
+  return area;
+}
+
+std::string history_bytes(const std::vector<calendar_date>& snapshots, const std::vector<history_area>& areas) {
+  fake_files files;
+  files.add_directory("C:\\RA");
+  std::unique_ptr<output_file> out = files.create(path, create_mode::replace);
+  if (!out) throw std::logic_error("the fake refused the history file");
+  history_writer writer(*out, snapshots);
+  for (const history_area& area : areas) writer.write_area(area);
+  EXPECT_TRUE(writer.finish());
+  EXPECT_TRUE(out->close());
+  return files.contents(path);
+}
+
+struct opened {
+  fake_host fake;
+  std::unique_ptr<history_reader> reader;
+  history_damage damage = history_damage::none;
+};
+
+std::unique_ptr<opened> open_history(const std::string& bytes) {
+  auto o = std::make_unique<opened>();
+  o->fake.files.add_file(path, bytes);
+  o->reader = std::make_unique<history_reader>(o->fake.files.open_read(path));
+  o->damage = o->reader->check();
+  return o;
+}
+
+const std::vector<calendar_date> three_days = {{2026, 12, 15}, {2026, 12, 21}, {2026, 12, 22}};
+
+// Area 12 held by all three snapshots, area 3 by the last two, in scan order (12 before 3).
+const std::vector<history_area> two_areas = {
+    area_of(12, {0, 1, 2}, {{"ARJ241A.EXE", {5, 9, 9}}, {"ARJ241B.EXE", {0, 0, 1}}, {"DOOM.ZIP", {65535, 0, 65535}}}),
+    area_of(3, {1, 2}, {{"a", {0, 0}}, {"readme", {7, 3}}}),
+};
+
+void expect_same_area(const history_area& expected, const history_area& got) {
+  EXPECT_EQ(expected.number, got.number);
+  EXPECT_EQ(expected.held, got.held);
+  EXPECT_EQ(expected.names, got.names);
+  EXPECT_EQ(expected.counts, got.counts);
+}
+
+}  // namespace
+
+TEST(HistoryFile, AreasReadBackAsWritten) {
+  const std::unique_ptr<opened> o = open_history(history_bytes(three_days, two_areas));
+  ASSERT_EQ(history_damage::none, o->damage);
+  EXPECT_EQ(three_days, o->reader->snapshots());
+  EXPECT_EQ((std::vector<std::uint16_t>{12, 3}), o->reader->areas());
+  EXPECT_FALSE(o->reader->holds_area(4));
+  EXPECT_FALSE(o->reader->read_area(4));
+  // Asked out of the file's order, and one of them twice.
+  for (const std::size_t a : {1, 0, 1}) {
+    const std::optional<history_area> got = o->reader->read_area(two_areas[a].number);
+    ASSERT_TRUE(got);
+    expect_same_area(two_areas[a], *got);
+  }
+  const std::optional<history_area> area = o->reader->read_area(3);
+  EXPECT_EQ(history_name(fold_history_name("README")), area->names[1]);
+  EXPECT_EQ(std::nullopt, area->held_position(0));
+  EXPECT_EQ(1u, area->held_position(2));
+  EXPECT_EQ(3, area->count_at(*area->find(fold_history_name("ReadMe")), 1));
+}
+
+TEST(HistoryFile, StaysWithinAFewBytesPerFileAndSnapshot) {
+  // Files downloaded now and then, named as an archive names them: two bytes per file and
+  // snapshot at most, names included.
+  history_area area;
+  area.number = 1;
+  area.held = {0, 1, 2, 3, 4, 5, 6, 7};
+  const std::vector<calendar_date> snapshots = {{2026, 12, 14}, {2026, 12, 15}, {2026, 12, 16}, {2026, 12, 17},
+                                                {2026, 12, 18}, {2026, 12, 19}, {2026, 12, 20}, {2026, 12, 21}};
+  for (int f = 0; f < 1000; ++f) {
+    area.names.push_back(fold_history_name("FILE" + std::to_string(1000 + f) + ".ZIP"));
+    for (std::uint16_t s = 0; s < 8; ++s) area.counts.push_back(static_cast<std::uint16_t>(f % 50 + s / 3));
+  }
+  const std::string bytes = history_bytes(snapshots, {area});
+  EXPECT_LE(bytes.size(), 1000u * 8 * 2);
+  EXPECT_EQ(history_damage::none, open_history(bytes)->damage);
+}
+
+TEST(HistoryFile, EmptyFileIsASoundHistoryWithoutSnapshots) {
+  const std::unique_ptr<opened> o = open_history("");
+  EXPECT_EQ(history_damage::none, o->damage);
+  EXPECT_TRUE(o->reader->snapshots().empty());
+  EXPECT_TRUE(o->reader->areas().empty());
+}
+
+TEST(HistoryFile, EveryCutShortFileIsTruncated) {
+  const std::string sound = history_bytes(three_days, two_areas);
+  for (std::size_t size = 1; size < sound.size(); ++size) {
+    const std::unique_ptr<opened> o = open_history(sound.substr(0, size));
+    EXPECT_EQ(history_damage::truncated, o->damage) << size;
+    EXPECT_TRUE(o->reader->areas().empty());
+  }
+}
+
+TEST(HistoryFile, DamageOfEachKind) {
+  const std::string sound = history_bytes(three_days, two_areas);
+  const std::size_t dates = 11, areas = dates + 3 * 4;  // where the dates and the first area begin
+  // The first file of area 12: its shared and rest bytes, then its name.
+  const std::size_t first_name = areas + 2 + 1 + 1 + 2;
+  const auto changed = [&](std::size_t at, std::string bytes, std::size_t replaced = std::string::npos) {
+    std::string damaged = sound;
+    damaged.replace(at, std::min(replaced, bytes.size()), bytes);
+    return damaged;
+  };
+  struct row {
+    std::string bytes;
+    history_damage damage;
+    const char* what;
+  };
+  const row rows[] = {
+      {changed(0, "hitbohis"), history_damage::signature, "signature in lower case"},
+      {"----------  Tue 22 Dec 2026, HITBO 1.00\r\n", history_damage::signature, "a log in its place"},
+      {changed(8, "\x02"), history_damage::version, "a later version"},
+      {changed(9, std::string("\0\0", 2)), history_damage::malformed, "no snapshot"},
+      {changed(9, std::string("\x6f\x01", 2)), history_damage::malformed, "367 snapshots"},
+      {changed(dates + 4 + 3, "\x0f"), history_damage::out_of_order, "the second date repeats the first"},
+      {changed(dates + 4 + 3, "\x0e"), history_damage::out_of_order, "the second date before the first"},
+      {changed(dates + 4 + 2, "\x0d"), history_damage::malformed, "month 13"},
+      {changed(dates + 4 + 2, "\x02\x1e"), history_damage::malformed, "30 February"},
+      {changed(areas, "\x03"), history_damage::out_of_order, "area 3 twice"},
+      {changed(areas + 2, "\x08"), history_damage::malformed, "a snapshot past the last holds the area"},
+      {changed(areas + 2, std::string(1, '\0')), history_damage::malformed, "no snapshot holds the area"},
+      {changed(first_name, "Z"), history_damage::out_of_order, "the first name after the second"},
+      {changed(first_name, "a"), history_damage::malformed, "a name not folded"},
+      {changed(first_name, std::string(1, '\0')), history_damage::malformed, "a zero byte in a name"},
+      {changed(first_name - 1, "\x0d"), history_damage::malformed, "a name of 13 bytes"},
+      {changed(first_name - 2, "\x01"), history_damage::malformed, "the first name shares with none"},
+      // The second name, "ARJ241B.EXE", written as sharing 5 bytes with the first, not all 6.
+      {changed(first_name + 11 + 3, std::string("\x05\x06" "1B.EXE", 8), 7), history_damage::malformed,
+       "a name that shares less than it could"},
+      {changed(first_name + 11, "\x80\x80\x08"), history_damage::malformed, "a count past 65535"},
+      {changed(first_name + 11, "\x80\x00"), history_damage::malformed, "a varint longer than it needs"},
+      {sound + "x", history_damage::malformed, "bytes after the end mark"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::unique_ptr<opened> o = open_history(r.bytes);
+    EXPECT_EQ(r.damage, o->damage);
+    EXPECT_TRUE(o->reader->snapshots().empty());
+  }
+}
+
+TEST(HistoryFile, ReadFailureIsNoSoundHistory) {
+  const std::string sound = history_bytes(three_days, two_areas);
+  for (const std::size_t after : {std::size_t{0}, std::size_t{20}, sound.size() - 1}) {
+    fake_host fake;
+    fake.files.add_file(path, sound);
+    fake.files.fail_on(file_operation::read, path, after);
+    history_reader reader(fake.files.open_read(path));
+    EXPECT_EQ(history_damage::unreadable, reader.check()) << after;
+  }
+}
+
+TEST(HistoryName, FoldedAndCutLikeTheBoardsNames) {
+  EXPECT_EQ("README.TXT", fold_history_name("readme.txt").view());
+  EXPECT_EQ(std::string("\x81" "A_{", 4), fold_history_name("\x81" "a_{").view());  // a-z only
+  EXPECT_EQ("AB", fold_history_name(std::string("ab\0cd", 5)).view());
+  EXPECT_EQ("ABCDEFGHIJKL", fold_history_name("abcdefghijklmnop").view());
+  EXPECT_TRUE(fold_history_name("A") < fold_history_name("A.ZIP"));
+  EXPECT_TRUE(fold_history_name("Z") < fold_history_name("\x80"));
+}

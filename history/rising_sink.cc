@@ -1,0 +1,45 @@
+#include "history/rising_sink.h"
+
+#include <algorithm>
+
+#include "common/little_endian.h"
+
+rising_sink::rising_sink(scan_sink& inner, history_update& history, rank_table& rising, int max_downloads)
+    : inner_(inner), history_(history), rising_(rising), max_downloads_(max_downloads) {}
+
+void rising_sink::begin_area(int area, std::string_view area_name) {
+  inner_.begin_area(area, area_name);
+  history_.begin_area(static_cast<std::uint16_t>(area));
+}
+
+void rising_sink::note_record(const char* record) {
+  // Read where it lies: every record passes here, and few of them are ranked.
+  const std::string_view bytes(record, header_record_size);
+  const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(bytes[header_name_offset]), header_name_room);
+  window_ = history_.add_file(bytes.substr(header_name_offset + 1, length), read_u16(bytes, header_downloads_offset));
+}
+
+description_buffer* rising_sink::offer(const header_record& record) {
+  description_buffer* const inner_buffer = inner_.offer(record);
+  description_buffer* rising_buffer = nullptr;
+  // Ranked as the main list ranks, by the window's downloads in the count's place.
+  if (window_ && *window_ > 0) {
+    ranked_ = record;
+    ranked_.bytes[header_downloads_offset] = static_cast<char>(*window_ & 0xFF);
+    ranked_.bytes[header_downloads_offset + 1] = static_cast<char>(*window_ >> 8);
+    if (const std::optional<int> index = offer_record(rising_, max_downloads_, ranked_))
+      rising_buffer = &rising_.descriptions[static_cast<std::size_t>(*index)];
+  }
+  window_.reset();
+  return shared_.share(inner_buffer, rising_buffer);
+}
+
+void rising_sink::description_read() {
+  inner_.description_read();
+  shared_.copy();
+}
+
+void rising_sink::end_area() {
+  inner_.end_area();
+  history_.end_area();
+}
