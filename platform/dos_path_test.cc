@@ -8,6 +8,9 @@ TEST(WildcardMatch, DosPatternsWithoutRegardToCase) {
       {"*.HDR", "FDB12.HDR", true},   {"*.HDR", "fdb12.hdr", true},  {"*.HDR", "FDB12.TXT", false},
       {"*.HDR", "FDB12.HDR.BAK", false}, {"*.*", "README", true},    {"*.*", "A.B", true},
       {"FDB?.HDR", "FDB1.HDR", true}, {"FDB?.HDR", "FDB12.HDR", false}, {"*", "", true},
+      // A '*' in the pattern stays the wildcard where the name has a literal '*' at that place.
+      {"*X", "*AX", true},             {"A*B", "A*CB", true},         {"*?", "*", true},
+      {"X*", "*X", false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.pattern) + " ~ " + r.name);
