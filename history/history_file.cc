@@ -54,10 +54,11 @@ void put_varint(std::string& out, std::uint32_t value) {
 history_name fold_history_name(std::string_view name) {
   history_name folded;
   const std::size_t room = std::min(name.size(), history_name_room);
-  while (folded.size < room && name[folded.size] != '\0') {
-    folded.bytes[folded.size] = fold(name[folded.size]);
-    ++folded.size;
-  }
+  std::copy_n(name.data(), room, folded.bytes.data());
+  const char* const zero = std::find(folded.bytes.data(), folded.bytes.data() + room, '\0');
+  folded.size = static_cast<std::uint8_t>(zero - folded.bytes.data());
+  std::fill(folded.bytes.begin() + folded.size, folded.bytes.end(), '\0');
+  for (std::size_t i = 0; i < folded.size; ++i) folded.bytes[i] = fold(folded.bytes[i]);
   return folded;
 }
 
@@ -132,6 +133,9 @@ struct history_byte_source {
     return static_cast<std::uint16_t>(low | byte() << 8);
   }
   std::uint32_t varint(unsigned max_bytes) {
+    // Most values of a history are small differences of counts, one byte each.
+    if (next < filled && static_cast<unsigned char>(buffer[next]) < 0x80)
+      return static_cast<unsigned char>(buffer[next++]);
     std::uint32_t value = 0;
     for (unsigned i = 0; i < max_bytes; ++i) {
       const std::uint8_t b = byte();
