@@ -167,7 +167,8 @@ board_builder bench_board_builder(const bench_size& size) {
 
 std::string stamp_text(const bench_size& size) {
   std::ostringstream text;
-  text << "hitbo-bench board " << generator_version << ' ' << size.areas << ' ' << size.files_per_area << '\n';
+  text << "hitbo-bench board " << generator_version << ' ' << size.areas << ' ' << size.files_per_area
+       << (size.lower_case ? " lower-case" : "") << '\n';
   return text.str();
 }
 
@@ -175,9 +176,35 @@ std::filesystem::path stamp_path(const std::filesystem::path& root, const bench_
   return board_directory(root, size) / "BOARD.OK";
 }
 
+// A DOS path with every component after the drive letter in lower case.
+std::string lower_case_below_drive(std::string path) {
+  for (std::size_t i = 2; i < path.size(); ++i) {
+    if (path[i] >= 'A' && path[i] <= 'Z') path[i] = static_cast<char>(path[i] - 'A' + 'a');
+  }
+  return path;
+}
+
+// Gives every entry below `directory` its name in lower case, the deepest first.
+void lower_case_names(const std::filesystem::path& directory) {
+  std::vector<std::filesystem::path> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) entries.push_back(entry.path());
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
+  });
+  for (const std::filesystem::path& entry : entries) {
+    std::string name = entry.filename().string();
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (name != entry.filename().string()) std::filesystem::rename(entry, entry.parent_path() / name);
+  }
+}
+
 }  // namespace
 
-std::string bench_size::label() const { return std::to_string(areas) + "x" + std::to_string(files_per_area); }
+std::string bench_size::label() const {
+  return std::to_string(areas) + "x" + std::to_string(files_per_area) + (lower_case ? "-lower" : "");
+}
 
 std::optional<bench_size> parse_bench_size(std::string_view text) {
   const std::size_t x = text.find('x');
@@ -202,11 +229,18 @@ std::filesystem::path board_drive_c(const std::filesystem::path& root, const ben
   return board_directory(root, size) / "C";
 }
 
+std::filesystem::path board_log(const std::filesystem::path& root, const bench_size& size) {
+  // The log does not exist before the first run, which creates it as the program spells it.
+  return board_drive_c(root, size) / (size.lower_case ? "ra" : "RA") / "HITBO.LOG";
+}
+
 std::vector<std::filesystem::path> board_header_files(const std::filesystem::path& root, const bench_size& size) {
   const board_builder board = bench_board_builder(size);
   std::vector<std::filesystem::path> paths;
   for (int n = 1; n <= size.areas; ++n) {
-    paths.push_back(board_builder::host_path(board_directory(root, size), board.header_file_path(n)));
+    std::string path = board.header_file_path(n);
+    if (size.lower_case) path = lower_case_below_drive(path);
+    paths.push_back(board_builder::host_path(board_directory(root, size), path));
   }
   return paths;
 }
@@ -233,13 +267,14 @@ void generate_board(const std::filesystem::path& root, const bench_size& size) {
     }
     area.close();
   }
+  if (size.lower_case) lower_case_names(board_drive_c(root, size));
   std::ofstream stamp(stamp_path(root, size), std::ios::binary | std::ios::trunc);
   stamp << stamp_text(size);
   if (!stamp.flush()) throw std::runtime_error("cannot write " + stamp_path(root, size).string());
 }
 
 std::filesystem::path board_history_file(const std::filesystem::path& root, const bench_size& size) {
-  return board_drive_c(root, size) / "RA" / "HITBO.HIS";
+  return board_log(root, size).parent_path() / "HITBO.HIS";
 }
 
 void generate_history(const std::filesystem::path& root, const bench_size& size, int year, int month, int day,

@@ -11,16 +11,21 @@
 struct bench_size {
   int areas = 0;
   int files_per_area = 0;
+  // Every directory and file of the board under drive C: with a lower-case name on the host, as
+  // a board copied from DOS may have them; the program's paths still spell them in capitals.
+  bool lower_case = false;
   std::uint64_t records() const { return static_cast<std::uint64_t>(areas) * static_cast<std::uint64_t>(files_per_area); }
-  std::string label() const;  // "1000x1000"
+  std::string label() const;  // "1000x1000", "1000x1000-lower"
 };
 
-// "AREASxFILES", e.g. "1000x1000"; nothing when the text is no such size.
+// "AREASxFILES", e.g. "1000x1000", with capitals; nothing when the text is no such size.
 std::optional<bench_size> parse_bench_size(std::string_view text);
 
 // Where the board of a size lives under `root`: the board's drive C: is <root>/<label>/C.
 std::filesystem::path board_directory(const std::filesystem::path& root, const bench_size& size);
 std::filesystem::path board_drive_c(const std::filesystem::path& root, const bench_size& size);
+// The host path of the board's HITBO.LOG, however the board's names are spelt.
+std::filesystem::path board_log(const std::filesystem::path& root, const bench_size& size);
 // The host paths of the board's header files, area 1 first.
 std::vector<std::filesystem::path> board_header_files(const std::filesystem::path& root, const bench_size& size);
 

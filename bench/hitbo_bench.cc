@@ -15,11 +15,14 @@
 
 #include "bench/bench_board.h"
 #include "bench/measure.h"
+#include "platform/posix_host.h"
 
 namespace {
 
 struct bench_options {
   std::vector<bench_size> sizes{{10, 1000}, {100, 1000}, {1000, 1000}};
+  std::vector<bool> lower_case{false, true};
+  std::vector<int> processors{0, 2};  // 0: every processor this benchmark may use
   int runs = 5;
   std::filesystem::path boards = HITBO_BENCH_BOARDS;
   std::string hitbo = HITBO_BENCH_HITBO;
@@ -33,6 +36,7 @@ constexpr int rising_days = 7;
 
 struct size_result {
   bench_size size;
+  int processors = 0;
   std::uint64_t header_bytes = 0;
   double hitbo_seconds = 0, hitbo_cpu_seconds = 0, raw_seconds = 0;
   long peak_resident_kb = 0;
@@ -45,9 +49,11 @@ struct size_result {
 
 void show_usage(std::FILE* to) {
   std::fprintf(to,
-               "usage: hitbo-bench [--sizes=AREASxFILES,...] [--runs=N] [--dir=DIRECTORY] [--hitbo=PROGRAM]\n"
-               "                   [--switches=SWITCH,...] [--regenerate]\n"
+               "usage: hitbo-bench [--sizes=AREASxFILES,...] [--names=upper,lower] [--cpus=all,N,...] [--runs=N]\n"
+               "                   [--dir=DIRECTORY] [--hitbo=PROGRAM] [--switches=SWITCH,...] [--regenerate]\n"
                "  --sizes       boards to measure (default 10x1000,100x1000,1000x1000)\n"
+               "  --names       the boards' names on disk in capitals, in lower case, or both (the default)\n"
+               "  --cpus        hitbo on every processor and on N of them (default all,2)\n"
                "  --runs        measured runs per size, after one warm-up run (default 5)\n"
                "  --dir         where the boards are generated and kept (default %s)\n"
                "  --hitbo       the program to measure (default %s)\n"
@@ -78,6 +84,22 @@ std::optional<bench_options> parse_options(int argc, char** argv) {
         rest.remove_prefix(std::min(comma + 1, rest.size()));
       }
       if (options.sizes.empty()) return std::nullopt;
+    } else if (const auto names = value_of("--names=")) {
+      options.lower_case.clear();
+      if (names->find("upper") != std::string_view::npos) options.lower_case.push_back(false);
+      if (names->find("lower") != std::string_view::npos) options.lower_case.push_back(true);
+      if (options.lower_case.empty()) return std::nullopt;
+    } else if (const auto cpus = value_of("--cpus=")) {
+      options.processors.clear();
+      std::string_view rest = *cpus;
+      while (!rest.empty()) {
+        const std::string_view item = rest.substr(0, std::min(rest.find(','), rest.size()));
+        rest.remove_prefix(std::min(item.size() + 1, rest.size()));
+        const int count = item == "all" ? 0 : std::atoi(std::string(item).c_str());
+        if (count < 0 || (count == 0 && item != "all")) return std::nullopt;
+        options.processors.push_back(count);
+      }
+      if (options.processors.empty()) return std::nullopt;
     } else if (const auto runs = value_of("--runs=")) {
       options.runs = std::atoi(std::string(*runs).c_str());
       if (options.runs < 1) return std::nullopt;
@@ -120,13 +142,13 @@ bool prepare_board(const bench_options& options, const bench_size& size) {
 
 // One size: a warm-up run that brings the board's files into the cache, then the
 // measured runs, the raw read and hitbo in turn so that both see the same state of the machine.
-std::optional<size_result> measure_size(const bench_options& options, const bench_size& size) {
+std::optional<size_result> measure_size(const bench_options& options, const bench_size& size, int processors) {
   const std::filesystem::path board = board_directory(options.boards, size);
   const std::vector<std::filesystem::path> headers = board_header_files(options.boards, size);
   const std::vector<std::pair<std::string, std::string>> environment = {
       {"RA", "C:\\RA"}, {"HITBO_DRIVE_C", board_drive_c(options.boards, size).string()}};
   const std::filesystem::path output = board / "hitbo.out";
-  const std::filesystem::path log = board_drive_c(options.boards, size) / "RA" / "HITBO.LOG";
+  const std::filesystem::path log = board_log(options.boards, size);
   // Every size starts from an empty log, so each run appends the same block.
   std::filesystem::remove(log);
 
@@ -141,10 +163,10 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
     return std::nullopt;
   }
 
-  size_result result{size};
+  size_result result{size, processors};
   std::vector<double> hitbo_times, hitbo_cpu_times, raw_times, rising_times, rising_cpu_times;
   const auto run_hitbo = [&](const std::vector<std::string>& args) -> std::optional<process_run> {
-    const process_run hitbo = run_process(options.hitbo, args, environment, output);
+    const process_run hitbo = run_process(options.hitbo, args, environment, output, processors);
     if (hitbo.exit_status == 0) return hitbo;
     std::fprintf(stderr, "hitbo-bench: %s ended with status %d on board %s; its output is in %s\n",
                  options.hitbo.c_str(), hitbo.exit_status, size.label().c_str(), output.c_str());
@@ -183,10 +205,27 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
   return result;
 }
 
+// The 1, 5 and 15 minute load averages of the machine, which the figures move with.
+std::string load_average() {
+  double loads[3] = {0, 0, 0};
+  if (::getloadavg(loads, 3) != 3) return "unknown";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", loads[0], loads[1], loads[2]);
+  return text;
+}
+
+// "upper   all": how the board's names are spelt on disk, and the processors hitbo ran on.
+std::string board_and_processors(const size_result& r) {
+  char text[32];
+  const std::string cpus = r.processors > 0 ? std::to_string(r.processors) : "all";
+  std::snprintf(text, sizeof text, "%6s %5s", r.size.lower_case ? "lower" : "upper", cpus.c_str());
+  return text;
+}
+
 void show_rising_result(const size_result& r) {
   const double per_file = static_cast<double>(r.history_bytes) / static_cast<double>(r.size.records());
-  std::printf("%10llu %9.2f %10.2f %9.2f %+7.1f%% %12ld %12llu %9d %10.2f %10.2f\n",
-              static_cast<unsigned long long>(r.size.records()), r.rising_seconds * 1e3, r.rising_cpu_seconds * 1e3,
+  std::printf("%10llu %s %9.2f %10.2f %9.2f %+7.1f%% %12ld %12llu %9d %10.2f %10.2f\n",
+              static_cast<unsigned long long>(r.size.records()), board_and_processors(r).c_str(), r.rising_seconds * 1e3, r.rising_cpu_seconds * 1e3,
               r.hitbo_seconds * 1e3, (r.rising_seconds / r.hitbo_seconds - 1) * 100, r.rising_peak_resident_kb,
               static_cast<unsigned long long>(r.history_bytes), r.history_snapshots, per_file,
               r.history_snapshots ? per_file / r.history_snapshots : 0.0);
@@ -194,8 +233,9 @@ void show_rising_result(const size_result& r) {
 }
 
 void show_result(const size_result& r) {
-  std::printf("%10llu %6d %10d %10.1f %9.2f %10.2f %12.2f %7.2f %12ld\n",
+  std::printf("%10llu %6d %10d %s %10.1f %9.2f %10.2f %12.2f %7.2f %12ld\n",
               static_cast<unsigned long long>(r.size.records()), r.size.areas, r.size.files_per_area,
+              board_and_processors(r).c_str(),
               static_cast<double>(r.header_bytes) / 1e6, r.hitbo_seconds * 1e3, r.hitbo_cpu_seconds * 1e3,
               r.raw_seconds * 1e3, r.hitbo_seconds / r.raw_seconds, r.peak_resident_kb);
   std::fflush(stdout);
@@ -219,40 +259,54 @@ int main(int argc, char** argv) {
     // says how much of the figure is the benchmark's own.
     const process_run floor = run_process("/bin/true", {}, {}, "/dev/null");
     std::printf("peak RSS floor of a child of this benchmark (/bin/true): %ld KB\n", floor.peak_resident_kb);
+    std::printf("processors this benchmark may use: %d; load average %s\n", usable_processors(), load_average().c_str());
     std::vector<bench_size> ready;
     bool complete = true;
-    for (const bench_size& size : options->sizes) {
-      if (prepare_board(*options, size)) {
-        ready.push_back(size);
-      } else {
-        complete = false;
+    for (const bench_size& listed : options->sizes) {
+      for (const bool lower_case : options->lower_case) {
+        bench_size size = listed;
+        size.lower_case = lower_case;
+        if (prepare_board(*options, size)) {
+          ready.push_back(size);
+        } else {
+          complete = false;
+        }
       }
     }
     // The ratio is of the wall times; hitbo's processor time shows how much of its wall time it
     // spent waiting (for the disk at its fsyncs, or for a busy machine).
-    std::printf("\n%10s %6s %10s %10s %9s %10s %12s %7s %12s\n", "records", "areas", "files/area", "header MB",
-                "hitbo ms", "(cpu ms)", "raw read ms", "ratio", "peak RSS KB");
+    std::printf("\n%10s %6s %10s %6s %5s %10s %9s %10s %12s %7s %12s\n", "records", "areas", "files/area", "names",
+                "cpus", "header MB", "hitbo ms", "(cpu ms)", "raw read ms", "ratio", "peak RSS KB");
     std::fflush(stdout);
     std::vector<size_result> results;
     for (const bench_size& size : ready) {
-      const std::optional<size_result> result = measure_size(*options, size);
-      if (!result) {
-        complete = false;
-        continue;
+      for (const int processors : options->processors) {
+        const std::optional<size_result> result = measure_size(*options, size, processors);
+        if (!result) {
+          complete = false;
+          continue;
+        }
+        show_result(*result);
+        results.push_back(*result);
       }
-      show_result(*result);
-      results.push_back(*result);
     }
+    std::printf("load average at the end %s\n", load_average().c_str());
     if (!results.empty()) {
       std::printf("\nhitbo%s RISING=%d on the same boards with a week of history (HITBO.HIS):\n", switches.c_str(),
                   rising_days);
-      std::printf("%10s %9s %10s %9s %8s %12s %12s %9s %10s %10s\n", "records", "hitbo ms", "(cpu ms)", "without",
+      std::printf("%10s %6s %5s %9s %10s %9s %8s %12s %12s %9s %10s %10s\n", "records", "names", "cpus", "hitbo ms",
+                  "(cpu ms)", "without",
                   "added", "peak RSS KB", "history B", "snapshots", "B/file", "B/file/snap");
       for (const size_result& result : results) show_rising_result(result);
     }
-    if (results.size() >= 2) {
-      const size_result& first = results.front();
-      const size_result& last = results.back();
+    // The growth from the smallest board to the largest, in capitals on the first processors listed.
+    std::vector<size_result> plain;
+    for (const size_result& r : results) {
+      if (!r.size.lower_case && r.processors == options->processors.front()) plain.push_back(r);
+    }
+    if (plain.size() >= 2) {
+      const size_result& first = plain.front();
+      const size_result& last = plain.back();
       std::printf("\nfrom %llu to %llu records: ratio %.2f -> %.2f, peak RSS %+ld KB\n",
                   static_cast<unsigned long long>(first.size.records()),
                   static_cast<unsigned long long>(last.size.records()), first.hitbo_seconds / first.raw_seconds,

@@ -1,6 +1,7 @@
 #include "bench/measure.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +29,7 @@ bool names_variable(const char* entry, const std::string& name) {
 
 process_run run_process(const std::string& program, const std::vector<std::string>& args,
                         const std::vector<std::pair<std::string, std::string>>& environment,
-                        const std::filesystem::path& output) {
+                        const std::filesystem::path& output, int processors) {
   // Everything the child needs is built before the fork: after it only async-signal-safe calls.
   std::vector<std::string> variables;
   for (char** entry = environ; *entry; ++entry) {
@@ -47,6 +48,21 @@ process_run run_process(const std::string& program, const std::vector<std::strin
   argv.push_back(nullptr);
   const std::string output_name = output.string();
 
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const bool restrict = processors > 0 && ::sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+  if (restrict) {
+    int kept = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &allowed)) continue;
+      if (kept < processors) {
+        ++kept;
+      } else {
+        CPU_CLR(cpu, &allowed);
+      }
+    }
+  }
+
   process_run run;
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
@@ -55,6 +71,7 @@ process_run run_process(const std::string& program, const std::vector<std::strin
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(output_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0) ::_exit(126);
+    if (restrict && ::sched_setaffinity(0, sizeof allowed, &allowed) != 0) ::_exit(125);
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
@@ -76,7 +93,7 @@ process_run run_process(const std::string& program, const std::vector<std::strin
 
 raw_read read_files_raw(const std::vector<std::filesystem::path>& files) {
   // Static, so that the buffer's pages stay the same few resident pages run after run.
-  static char buffer[1 << 16];
+  alignas(4096) static char buffer[1 << 16];
   raw_read read;
   const auto start = std::chrono::steady_clock::now();
   for (const std::filesystem::path& path : files) {

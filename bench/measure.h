@@ -17,18 +17,20 @@ struct process_run {
 
 // Runs `program` with `args`, its standard input from /dev/null and its standard output and error
 // into `output` (so not a terminal), with the environment of this process less any variable named
-// in `environment`, plus those. The child's peak resident size counts the pages this process has
+// in `environment`, plus those; with `processors` above 0, on only that many of the processors
+// this process may use. The child's peak resident size counts the pages this process has
 // resident when it forks, so the caller keeps itself small.
 process_run run_process(const std::string& program, const std::vector<std::string>& args,
                         const std::vector<std::pair<std::string, std::string>>& environment,
-                        const std::filesystem::path& output);
+                        const std::filesystem::path& output, int processors = 0);
 
 struct raw_read {
   double seconds = 0;
   std::uint64_t bytes = 0;
 };
 
-// Opens each file and reads every byte of it in large blocks, the least any reader of it must do.
+// Opens each file and reads every byte of it in 64 KiB blocks into one page-aligned buffer, on one
+// thread: the tightest single-threaded read there is.
 // Throws when a file cannot be read.
 raw_read read_files_raw(const std::vector<std::filesystem::path>& files);
 

@@ -19,5 +19,9 @@ if [ ! -f "$prefix/.made" ]; then
   ) 9>"$prefix.lock"
 fi
 # The server stays a while after the last program ends, so that the next test need not start it.
-wineserver -p5 >/dev/null 2>&1 || true
+# Starting it starts wine's own service processes too; a trivial program starts them here, with
+# nothing of the caller's: started by the program itself, they would hold its standard output
+# open, and whoever reads that to its end would wait for the server to go.
+wineserver -p30 </dev/null >/dev/null 2>&1 || true
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 exec wine "$@"

@@ -3,13 +3,17 @@
 // was or carries the run's block whole, no temporary file is left, and the board is untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "failures/failure_board.h"
 #include "platform/fake_host.h"
+#include "radata/board_records.h"
 #include "run/run_sequence.h"
 #include "testing/disk_lines.h"
+#include "testing/reading_ahead_files.h"
 
 namespace {
 
@@ -31,11 +35,13 @@ std::string previous(const char* path) { return std::string("the bulletin of an 
 struct outcome {
   int status = -1;
   fake_host fake;
+  int read_aheads_started = 0;
 };
 
-// One run with LOG TRIM=30 (or LOG alone) on the failure board, after `prepare` has set its trap.
+// One run with LOG TRIM=30 (or LOG alone) on the failure board, after `prepare` has set its trap;
+// with `reading`, on files that read the header files ahead.
 template <typename Prepare>
-void run_board(outcome& result, bool trim, Prepare prepare) {
+void run_board(outcome& result, bool trim, Prepare prepare, const std::optional<reader_settings>& reading = {}) {
   result.fake.environment.set("RA", "C:\\RA");
   board().write_to(result.fake.files);
   for (const char* path : {ascii, ansi, avatar}) result.fake.files.add_file(path, previous(path));
@@ -43,7 +49,13 @@ void run_board(outcome& result, bool trim, Prepare prepare) {
   prepare(result.fake.files);
   std::vector<std::string> arguments = {"LOG"};
   if (trim) arguments.push_back("TRIM=30");
-  result.status = run_program(result.fake, arguments);
+  if (!reading) {
+    result.status = run_program(result.fake, arguments);
+    return;
+  }
+  reading_ahead_files files(result.fake.files, *reading);
+  result.status = run_program(host{files, result.fake.console, result.fake.clock, result.fake.environment}, arguments);
+  result.read_aheads_started = files.read_aheads_started;
 }
 
 // What a run without any failure leaves: the three bulletins and the log.
@@ -74,12 +86,15 @@ struct row {
   const char* also_path = nullptr;
 };
 
-void check_row(const row& r, const reference_run& reference) {
+void check_row(const row& r, const reference_run& reference, const std::optional<reader_settings>& reading = {}) {
   outcome result;
-  run_board(result, r.trim, [&](fake_files& files) {
-    files.fail_on(r.op, r.path, r.after_bytes);
-    if (r.also_path) files.fail_on(r.also_op, r.also_path);
-  });
+  run_board(
+      result, r.trim,
+      [&](fake_files& files) {
+        files.fail_on(r.op, r.path, r.after_bytes);
+        if (r.also_path) files.fail_on(r.also_op, r.also_path);
+      },
+      reading);
   fake_files& files = result.fake.files;
   EXPECT_EQ(r.status, result.status);
 
@@ -240,5 +255,38 @@ TEST(FaultTable, EveryFileOperationOfARun) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     check_row(r, reference);
+  }
+}
+
+// Readers ahead of the scan report nothing: whatever fails, the scan meets it at the same step as
+// without them. Room for each header file's records, room for one file at a time, slots too small
+// for any file, which the scan then reads itself, and a scan that reads what no reader has begun.
+const struct {
+  const char* name;
+  reader_settings settings;
+  int header_opens;  // of each header file in a run without failures; 0 where timing decides
+} readings[] = {
+    {"two readers", {2, 3, 4096, 512, false}, 1},
+    {"one slot", {3, 1, 4096, 512, false}, 1},
+    {"slots too small", {2, 2, header_record_size, 512, false}, 2},
+    {"the scan reads as well", {1, 2, 4096, 512, true}, 0},
+};
+
+TEST(FaultTable, EveryFileOperationOfARunReadingAhead) {
+  const reference_run reference;
+  for (const auto& reading : readings) {
+    SCOPED_TRACE(reading.name);
+    outcome clean;
+    run_board(clean, true, [](fake_files&) {}, reading.settings);
+    EXPECT_EQ(1, clean.read_aheads_started);
+    for (const char* header : {header_1, header_2}) {
+      if (reading.header_opens == 0) continue;
+      EXPECT_EQ(reading.header_opens, std::count(clean.fake.files.journal.begin(), clean.fake.files.journal.end(),
+                                                 std::string("open ") + header));
+    }
+    for (const row& r : rows) {
+      SCOPED_TRACE(r.name);
+      check_row(r, reference, reading.settings);
+    }
   }
 }

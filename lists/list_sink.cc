@@ -3,6 +3,31 @@
 #include <algorithm>
 #include <optional>
 
+#include "ranking/early_filter.h"
+
+namespace {
+
+// Keeps what either of two filters may need; each is told of every record it keeps.
+class either_filter final : public ahead_filter {
+ public:
+  either_filter(std::unique_ptr<ahead_filter> first, std::unique_ptr<ahead_filter> second)
+      : first_(std::move(first)), second_(std::move(second)) {}
+  std::unique_ptr<ahead_filter> copy() const override {
+    return std::make_unique<either_filter>(first_->copy(), second_->copy());
+  }
+  std::uint16_t floor() const override { return std::min(first_->floor(), second_->floor()); }
+  bool may_be_needed(const header_record& record) override {
+    const bool first = first_->may_be_needed(record);
+    const bool second = second_->may_be_needed(record);
+    return first || second;
+  }
+
+ private:
+  std::unique_ptr<ahead_filter> first_, second_;
+};
+
+}  // namespace
+
 list_sink::list_sink(scan_sink& main, int max_downloads, area_list_maker make_area_list, uploader_tally* uploaders)
     : main_(main), max_downloads_(max_downloads), make_area_list_(std::move(make_area_list)), uploaders_(uploaders) {
   if (make_area_list_) area_table_ = std::make_unique<rank_table>();
@@ -43,4 +68,13 @@ void list_sink::description_read() {
 void list_sink::end_area() {
   main_.end_area();
   if (area_table_) make_area_list_(area_, area_name_, *area_table_);
+}
+
+std::unique_ptr<ahead_filter> list_sink::filter_ahead() {
+  if (uploaders_) return nullptr;
+  std::unique_ptr<ahead_filter> main = main_.filter_ahead();
+  if (!main || !area_table_) return main;
+  // Asked between areas: each area's own table begins empty, as each header file is one area.
+  return std::make_unique<either_filter>(
+      std::move(main), std::make_unique<rank_ahead_filter>(early_filter_knowing_nothing(max_downloads_)));
 }

@@ -29,6 +29,9 @@ class list_sink final : public scan_sink {
   description_buffer* offer(const header_record& record) override;
   void description_read() override;
   void end_area() override;
+  // With the tally, none: it counts every record offered. With area lists, a record is kept where
+  // the main list's filter or the area's own table may want it.
+  std::unique_ptr<ahead_filter> filter_ahead() override;
 
  private:
   scan_sink& main_;

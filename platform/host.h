@@ -3,6 +3,7 @@
 // ("C:\RA\FILES.RA"); each host maps them onto its files.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,32 @@ enum class create_mode {
   exclusive,  // create a new file; fails when anything (a file, a link) has that name already
 };
 
+// Decides, on a reader thread, which records of one file read ahead are to be kept. Asked of each
+// whole record of its file in order, from one thread.
+struct record_sieve {
+  virtual ~record_sieve() = default;
+  virtual bool keep(const char* record) = 0;
+};
+
+// Files to read ahead, in the order they will be taken, each a run of records of one size.
+struct read_ahead_request {
+  std::vector<std::string> paths;
+  std::size_t record_size = 0;
+  // The sieve for the file at an index, made on a reader thread as it begins that file; null
+  // keeps every record. Called on several threads at once.
+  std::function<std::unique_ptr<record_sieve>(std::size_t index)> make_sieve;
+};
+
+// Files being read ahead on other threads. Destroying it stops every reader and waits for it.
+struct read_ahead {
+  virtual ~read_ahead() = default;
+  // The records kept of the file at `index` (indices taken in rising order), waiting for them
+  // asleep; the bytes stay valid until the next call. Nothing when the file could not be opened
+  // or read whole, or its records did not fit the room for one file: the caller then reads it
+  // itself, just as when there is no reading ahead. A short tail of no whole record is dropped.
+  virtual std::optional<std::string_view> take(std::size_t index) = 0;
+};
+
 struct host_files {
   virtual ~host_files() = default;
   // Opens an existing file for reading, sharing it with the board; null when it cannot be opened.
@@ -53,6 +80,9 @@ struct host_files {
   // Puts `from` in the place of `to` in one step, replacing what stood there.
   virtual bool rename_file(std::string_view from, std::string_view to) = 0;
   virtual bool delete_file(std::string_view path) = 0;
+  // Begins reading the files of a request ahead on other threads; nothing when this host does not
+  // read ahead, or the request is too small to gain by it.
+  virtual std::unique_ptr<read_ahead> start_read_ahead(read_ahead_request) { return nullptr; }
 };
 
 struct host_console {

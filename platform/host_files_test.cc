@@ -39,6 +39,12 @@ std::string read_whole(input_file& file) {
   return text;
 }
 
+// A file's bytes as opened through `files`, or "(none)".
+std::string contents_of(host_files& files, const char* path) {
+  const std::unique_ptr<input_file> file = files.open_read(path);
+  return file ? read_whole(*file) : std::string("(none)");
+}
+
 }  // namespace
 
 TEST(HostFiles, DriveLettersAndComponentsWithoutRegardToCase) {
@@ -114,10 +120,7 @@ TEST(HostFiles, FilesOfADirectoryOpenedBeforeAreTheOnesItsPathNamesNow) {
   drive.put("RA/TXT/FDB1.TXT", "text");
   drive.put("other/RA/HDR/FDB1.HDR", "elsewhere");
   native_files files;
-  const auto contents = [&](const char* path) {
-    const std::unique_ptr<input_file> file = files.open_read(path);
-    return file ? read_whole(*file) : std::string("(none)");
-  };
+  const auto contents = [&](const char* path) { return contents_of(files, path); };
   EXPECT_EQ("one", contents("Q:\\RA\\HDR\\FDB1.HDR"));
   EXPECT_EQ("text", contents("Q:\\RA\\TXT\\FDB1.TXT"));
   EXPECT_EQ("two", contents("Q:\\RA\\HDR\\FDB2.HDR"));  // found without regard to case
@@ -183,4 +186,23 @@ TEST(HostFiles, ReplacingPutsTheWholeNewFileInPlaceOrLeavesTheOldOneWhole) {
   EXPECT_FALSE(files.rename_file("Q:\\RA\\TXT\\$HITBO$.ANS", "Q:\\RA\\TXT\\HITBO.ANS"));
   EXPECT_EQ("written", drive.bytes("RA/TXT/$HITBO$.ANS"));
   EXPECT_TRUE(std::filesystem::is_directory(drive.root_ / "RA/TXT/HITBO.ANS/inside"));
+}
+
+TEST(HostFiles, LowerCaseBoardFoundByItsFoldedNamesWhateverChangesAfterTheListing) {
+  drive_folder drive;
+  drive.put("ra/files/hdr/fdb1.hdr", "one");
+  drive.put("ra/files/txt/fdb1.txt", "text one");
+  drive.put("ra/files/txt/fdb2.txt", "text two");
+  native_files files;
+  const auto contents = [&](const char* path) { return contents_of(files, path); };
+  EXPECT_EQ("one", contents("Q:\\RA\\FILES\\HDR\\fdb1.hdr"));
+  EXPECT_EQ("text one", contents("Q:\\RA\\FILES\\TXT\\fdb1.TXT"));
+  EXPECT_EQ("text two", contents("Q:\\RA\\FILES\\TXT\\FDB2.TXT"));
+  // The directory's names changed after they were listed: a renamed file and a new one.
+  std::filesystem::rename(drive.root_ / "ra/files/txt/fdb2.txt", drive.root_ / "ra/files/txt/Fdb2.Txt");
+  drive.put("ra/files/txt/fdb4.txt", "text four");
+  EXPECT_EQ("text two", contents("Q:\\RA\\FILES\\TXT\\FDB2.TXT"));
+  EXPECT_EQ("text four", contents("Q:\\RA\\FILES\\TXT\\FDB4.TXT"));
+  std::filesystem::remove(drive.root_ / "ra/files/txt/fdb1.txt");
+  EXPECT_EQ("(none)", contents("Q:\\RA\\FILES\\TXT\\FDB1.TXT"));
 }

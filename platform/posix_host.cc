@@ -23,6 +23,7 @@
 #include "platform/dos_path.h"
 #include "platform/line_console.h"
 #include "platform/native_host.h"
+#include "platform/read_ahead.h"
 
 namespace {
 
@@ -193,39 +194,81 @@ posix_files::~posix_files() {
   }
 }
 
-int posix_files::directory_for(std::string_view dos_directory) {
+posix_files::open_directory* posix_files::directory_for(std::string_view dos_directory) {
   const char* root_value = drive_root_value(dos_directory);
   const std::string_view root = root_value ? root_value : "";
-  for (const open_directory& directory : directories_) {
+  for (open_directory& directory : directories_) {
     if (directory.fd >= 0 && directory.dos_directory == dos_directory && directory.drive_root == root)
-      return directory.fd;
+      return &directory;
   }
-  const std::optional<std::string> as_spelt = spelt_path(dos_directory);
-  if (!as_spelt) return -1;
   // O_PATH: only a place to look names up in, opened without the right to read the listing.
-  const int fd = ::open(as_spelt->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  const auto open_path = [](const std::optional<std::string>& host_name) {
+    return host_name ? ::open(host_name->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+  };
+  int fd = open_path(spelt_path(dos_directory));
+  if (fd < 0) fd = open_path(resolve(dos_directory));
+  if (fd < 0) return nullptr;
   open_directory& slot = directories_[next_directory_];
   next_directory_ = (next_directory_ + 1) % directories_.size();
   if (slot.fd >= 0) ::close(slot.fd);
-  slot = open_directory{std::string(dos_directory), std::string(root), fd};
-  return fd;
+  slot = open_directory{std::string(dos_directory), std::string(root), fd, std::nullopt};
+  return &slot;
 }
+
+namespace {
+
+// The names of a directory by their folded names, the first of each as the listing gives them,
+// as folded_entry chooses; nothing when it cannot be listed.
+std::optional<std::unordered_map<std::string, posix_files::listed_name>> folded_names(int directory_fd) {
+  const int fd = ::openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::unordered_map<std::string, posix_files::listed_name> names;
+  while (const dirent* found = ::readdir(listing)) {
+    const auto [entry, added] = names.try_emplace(fold_case(found->d_name), posix_files::listed_name{found->d_name});
+    if (!added) entry->second.only = false;
+  }
+  ::closedir(listing);
+  return names;
+}
+
+}  // namespace
 
 std::unique_ptr<input_file> posix_files::open_read(std::string_view path) {
   // A board's paths are nearly always spelt as on disk: one open then spares the look-up of each
   // component, which costs more than reading a header file when there are a thousand areas. In a
   // directory already open, the name alone is looked up in it; where that finds the file, the
-  // spelt path names the same one for as long as the directory stays where it is.
+  // spelt path names the same one for as long as the directory stays where it is. A name not
+  // there as spelt is looked for among the directory's names without regard to case.
   const auto [dos_directory, name] = split_directory(path);
   int fd = -1;
   if (!dos_directory.empty() && !name.empty()) {
-    const int directory = directory_for(dos_directory);
-    if (directory >= 0) fd = ::openat(directory, std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (open_directory* directory = directory_for(dos_directory)) {
+      const std::string spelt(name);
+      // Where the listing holds a single name of this folding, that is the one to open.
+      const auto listed = [&]() -> const listed_name* {
+        if (!directory->names) return nullptr;
+        const auto found = directory->names->find(fold_case(spelt));
+        return found == directory->names->end() ? nullptr : &found->second;
+      };
+      const listed_name* only = listed();
+      if (only && !only->only) only = nullptr;
+      if (!only || only->name == spelt) fd = ::openat(directory->fd, spelt.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 && (only || errno == ENOENT)) {
+        if (!directory->names) directory->names = folded_names(directory->fd);
+        const listed_name* first = listed();
+        if (first && first->name != spelt) fd = ::openat(directory->fd, first->name.c_str(), O_RDONLY | O_CLOEXEC);
+      }
+    }
   } else {
     const std::optional<std::string> as_spelt = spelt_path(path);
     if (as_spelt) fd = ::open(as_spelt->c_str(), O_RDONLY | O_CLOEXEC);
   }
+  // Whatever the directories held when they were listed, the path is looked up afresh.
   if (fd < 0) {
     const std::optional<std::string> host_name = resolve(path);
     if (!host_name) return nullptr;
@@ -285,6 +328,35 @@ bool posix_files::rename_file(std::string_view from, std::string_view to) {
 bool posix_files::delete_file(std::string_view path) {
   const std::optional<std::string> host_name = resolve(path);
   return host_name && ::unlink(host_name->c_str()) == 0;
+}
+
+namespace {
+
+// Below this many files the threads cost more than they spare.
+constexpr std::size_t read_ahead_file_minimum = 32;
+// More readers than this gain nothing: the one consumer, opening each area's description file
+// and offering the records, is then what the scan waits for.
+constexpr int reader_limit = 4;
+
+}  // namespace
+
+int usable_processors() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+  return std::max(CPU_COUNT(&allowed), 1);
+}
+
+std::unique_ptr<read_ahead> posix_files::start_read_ahead(read_ahead_request request) {
+  const int readers = std::min(usable_processors() - 1, reader_limit);
+  if (readers < 1 || request.paths.size() < read_ahead_file_minimum) return nullptr;
+  reader_settings settings;
+  settings.readers = readers;
+  // Each reader opens files through a host of its own, whose directories it alone keeps open.
+  return start_reader_threads(std::move(request), settings, [] {
+    auto files = std::make_shared<posix_files>();
+    return file_opener([files](std::string_view path) { return files->open_read(path); });
+  });
 }
 
 struct posix_console::state {

@@ -3,7 +3,9 @@
 // output is), the system clock and the process environment.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/host.h"
 
@@ -20,6 +22,15 @@ class posix_files : public host_files {
   bool directory_exists(std::string_view path) override;
   bool rename_file(std::string_view from, std::string_view to) override;
   bool delete_file(std::string_view path) override;
+  // Reads ahead on as many threads as the processors this process may run on can keep busy
+  // beside the one taking the files, when there are enough files to gain by it.
+  std::unique_ptr<read_ahead> start_read_ahead(read_ahead_request request) override;
+
+  // A name in a directory's listing, by its folded name.
+  struct listed_name {
+    std::string name;  // the first of this folding in the listing's order
+    bool only = true;  // no other name folds alike
+  };
 
  private:
   // A directory that files were lately read from, kept open so that the next file in it is
@@ -29,8 +40,13 @@ class posix_files : public host_files {
     std::string dos_directory;  // as the program spells it, "C:\RA\FILES\HDR\"
     std::string drive_root;     // the host directory its drive stood for when it was opened
     int fd = -1;
+    // Its entries' names by their folded names: the first of each in the listing's order, and
+    // whether it was the only one. Read once, the first time a name is not there as spelt, so
+    // that a board whose files were copied with lower-case names costs no listing of the
+    // directory, nor a look for the name as spelt, at every open.
+    std::optional<std::unordered_map<std::string, listed_name>> names;
   };
-  int directory_for(std::string_view dos_directory);
+  open_directory* directory_for(std::string_view dos_directory);
   std::array<open_directory, 2> directories_;
   std::size_t next_directory_ = 0;
 };
@@ -70,6 +86,10 @@ class posix_environment : public host_environment_without_dos {
   void desqview_time_release() override;
   void windows_time_release() override;
 };
+
+// The processors this process may run on, as the scheduler allows it (a taskset, a container's
+// share), not as many as the machine has.
+int usable_processors();
 
 struct posix_host {
   posix_files files;

@@ -1,6 +1,7 @@
 #include "radata/file_scan.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,28 +69,6 @@ std::string description_file_name(std::string_view header_name) {
   return std::string(header_name.substr(0, dot)) + ".TXT";
 }
 
-// One record of a header file: offered unless it is hidden, nameless or never downloaded, and
-// its description read at once when the sink takes it. False when the description file failed.
-bool offer_header(file_scan_state& scan, const scan_settings& settings, scan_sink& sink, const char* bytes,
-                  text_reader& descriptions) {
-  header_record& record = scan.incoming_record;
-  std::copy_n(bytes, header_record_size, record.bytes.begin());
-  if (header_attributes(record) & hidden_attributes) return true;
-  const std::string_view name =
-      unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
-  if (name.empty() || header_downloads(record) == 0) return true;
-  const file_selection& selection = settings.selection;
-  if (selects_files(selection) &&
-      !file_selected(selection, name, header_upload_date(record), header_last_download_date(record)))
-    return true;
-  description_buffer* const description = sink.offer(record);
-  if (!description) return true;
-  if (!read_description(descriptions, header_description_pointer(record), *description, settings.full_descriptions))
-    return false;
-  sink.description_read();
-  return true;
-}
-
 // The download count of the header record at `record`, read straight from the piece: the scan
 // asks it of every record, and the record is whole there.
 std::uint16_t downloads_at(const char* record) {
@@ -108,6 +87,34 @@ std::uint16_t downloads_at(const char* record) {
   return at;
 }
 
+// Brings a record of a header file into `record`, its name unpacked; false when it is never
+// offered: hidden, nameless, never downloaded, or left out by the file selection.
+bool read_offered_record(const char* bytes, const file_selection& selection, header_record& record) {
+  std::copy_n(bytes, header_record_size, record.bytes.begin());
+  if (header_attributes(record) & hidden_attributes) return false;
+  const std::string_view name =
+      unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
+  if (name.empty() || header_downloads(record) == 0) return false;
+  return !selects_files(selection) ||
+         file_selected(selection, name, header_upload_date(record), header_last_download_date(record));
+}
+
+// One record of a header file: offered unless it is never offered (read_offered_record), and its
+// description read at once when the sink takes it. False when the description file failed.
+bool offer_header(file_scan_state& scan, const scan_settings& settings, scan_sink& sink, const char* bytes,
+                  text_reader& descriptions) {
+  header_record& record = scan.incoming_record;
+  if (!read_offered_record(bytes, settings.selection, record)) return true;
+  description_buffer* const description = sink.offer(record);
+  if (!description) return true;
+  ++scan.records_taken;
+  if (!read_description(descriptions, header_description_pointer(record), *description, settings.full_descriptions))
+    return false;
+  sink.description_read();
+  return true;
+}
+
+
 // Where header files are read: a whole page of room for the part of a record that the previous
 // piece ended in, then the page-aligned piece itself.
 struct alignas(header_page_size) header_buffer {
@@ -116,14 +123,37 @@ struct alignas(header_page_size) header_buffer {
 };
 static_assert(header_record_size < header_page_size);
 
+// Offers the whole records of `bytes`, in order, each noted first to a sink that notes every
+// record. False when the description file failed.
+bool offer_records(file_scan_state& scan, const scan_settings& settings, scan_sink& sink, std::string_view bytes,
+                   text_reader& descriptions, std::uint16_t& lowest_count) {
+  if (sink.notes_every_record()) {
+    for (std::size_t at = 0; at + header_record_size <= bytes.size(); at += header_record_size) {
+      sink.note_record(bytes.data() + at);
+      if (!offer_header(scan, settings, sink, bytes.data() + at, descriptions)) return false;
+    }
+    return true;
+  }
+  for (std::size_t at = 0;; at += header_record_size) {
+    at = first_counted(bytes.data(), at, bytes.size(), lowest_count);
+    if (at + header_record_size > bytes.size()) return true;
+    if (!offer_header(scan, settings, sink, bytes.data() + at, descriptions)) return false;
+    lowest_count = sink.lowest_count();
+  }
+}
+
+// Scans one area that is not skipped. `read_ahead` holds the records a reader kept of its header
+// file, which then is neither opened nor read here; without them the file is read as it stands.
 void scan_header_file(host machine, const scan_settings& settings, file_scan_state& scan, log_stream& log,
-                      scan_sink& sink, const std::string& header_name, header_buffer& buffer) {
+                      scan_sink& sink, const std::string& header_name, header_buffer& buffer,
+                      std::optional<std::string_view> read_ahead) {
   const int area = area_number(header_name);
-  // A skipped area is not looked at at all: its files are neither opened nor named.
-  if (area_skipped(settings.selection, area)) return;
   const std::string header_file_path = settings.header_path + header_name;
-  const std::unique_ptr<input_file> header_file = machine.files.open_read(header_file_path);
-  if (!header_file) fail_step(exit_code::input_not_opened, header_file_path);
+  std::unique_ptr<input_file> header_file;
+  if (!read_ahead) {
+    header_file = machine.files.open_read(header_file_path);
+    if (!header_file) fail_step(exit_code::input_not_opened, header_file_path);
+  }
 
   // An area without a record is judged by nothing at all: skipped, so that files of an area the
   // sysop removed never reach callers.
@@ -156,37 +186,75 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
   sink.begin_area(area, area_name);
   std::uint16_t lowest_count = sink.lowest_count();
 
-  const bool every_record = sink.notes_every_record();
-  std::size_t carried = 0;  // bytes of a record begun in the previous piece, just before `piece`
-  for (;;) {
-    const std::size_t got = header_file->read(buffer.piece, header_read_size);
-    // A header or description file the host fails to read ends the run as one it cannot open: a
-    // bulletin from half an area would look complete.
-    if (header_file->failed()) fail_step(exit_code::input_not_opened, header_file_path);
-    const char* const start = buffer.piece - carried;
-    const std::string_view bytes(start, carried + got);
-    std::size_t at = 0;
-    if (every_record) {
-      for (; at + header_record_size <= bytes.size(); at += header_record_size) {
-        sink.note_record(start + at);
-        if (!offer_header(scan, settings, sink, start + at, descriptions))
-          fail_step(exit_code::input_not_opened, description_path);
-      }
-    }
-    for (;; at += header_record_size) {
-      at = first_counted(start, at, bytes.size(), lowest_count);
-      if (at + header_record_size > bytes.size()) break;
-      if (!offer_header(scan, settings, sink, start + at, descriptions))
+  if (read_ahead) {
+    if (!offer_records(scan, settings, sink, *read_ahead, descriptions, lowest_count))
+      fail_step(exit_code::input_not_opened, description_path);
+  } else {
+    std::size_t carried = 0;  // bytes of a record begun in the previous piece, just before `piece`
+    for (;;) {
+      const std::size_t got = header_file->read(buffer.piece, header_read_size);
+      // A header or description file the host fails to read ends the run as one it cannot open: a
+      // bulletin from half an area would look complete.
+      if (header_file->failed()) fail_step(exit_code::input_not_opened, header_file_path);
+      const std::string_view bytes(buffer.piece - carried, carried + got);
+      if (!offer_records(scan, settings, sink, bytes, descriptions, lowest_count))
         fail_step(exit_code::input_not_opened, description_path);
-      lowest_count = sink.lowest_count();
+      // A short tail that is no whole record is never offered.
+      if (got < header_read_size) break;
+      const std::size_t whole = bytes.size() - bytes.size() % header_record_size;
+      carried = bytes.size() - whole;
+      std::copy_n(bytes.data() + whole, carried, buffer.piece - carried);
     }
-    // A short tail that is no whole record is never offered.
-    if (got < header_read_size) break;
-    carried = bytes.size() - at;
-    std::copy_n(start + at, carried, buffer.piece - carried);
   }
   erase_line(console);
   sink.end_area();
+}
+
+// What the readers ahead of the scan know of the sink: its filter as the scan last finished an
+// area in which the sink took a record. Null while the sink may need every record.
+struct sink_for_readers {
+  std::mutex mutex;
+  std::unique_ptr<ahead_filter> known;
+};
+
+// Keeps of a header file read ahead every record that may be offered and that the sink may
+// take, knowing the sink as it stood when the file was begun and the file's records before.
+class header_sieve final : public record_sieve {
+ public:
+  header_sieve(const file_selection& selection, std::unique_ptr<ahead_filter> known)
+      : selection_(selection), known_(std::move(known)), floor_(known_ ? known_->floor() : 0) {}
+  bool keep(const char* bytes) override {
+    // Most records are turned away by their count alone; the floor moves only with a record kept.
+    if (downloads_at(bytes) < floor_ || !read_offered_record(bytes, selection_, record_)) return false;
+    if (!known_) return true;
+    if (!known_->may_be_needed(record_)) return false;
+    floor_ = known_->floor();
+    return true;
+  }
+
+ private:
+  const file_selection& selection_;
+  std::unique_ptr<ahead_filter> known_;
+  std::uint16_t floor_;
+  header_record record_;
+};
+
+// Reading ahead the header files of the areas that are not skipped, in their order.
+std::unique_ptr<read_ahead> start_reading_ahead(host_files& files, const scan_settings& settings,
+                                                const std::vector<std::string>& header_names, scan_sink& sink,
+                                                sink_for_readers& shared) {
+  read_ahead_request request;
+  request.record_size = header_record_size;
+  request.paths.reserve(header_names.size());
+  for (const std::string& name : header_names) request.paths.push_back(settings.header_path + name);
+  // A sink that notes every record gets every record, hidden and never downloaded ones too.
+  if (sink.notes_every_record()) return files.start_read_ahead(std::move(request));
+  shared.known = sink.filter_ahead();
+  request.make_sieve = [&shared, &selection = settings.selection](std::size_t) {
+    const std::lock_guard lock(shared.mutex);
+    return std::make_unique<header_sieve>(selection, shared.known ? shared.known->copy() : nullptr);
+  };
+  return files.start_read_ahead(std::move(request));
 }
 
 }  // namespace
@@ -216,8 +284,24 @@ void scan_file_areas(host machine, const scan_settings& settings, file_scan_stat
   // A header directory that cannot be listed would give a bulletin without a single area.
   if (!header_names) fail_step(exit_code::header_path_invalid, settings.header_path);
   const std::unique_ptr<header_buffer> buffer(new header_buffer);
+  // A skipped area is not looked at at all: its files are neither opened nor named.
+  std::vector<std::string> scanned;
   for (const std::string& header_name : *header_names)
-    scan_header_file(machine, settings, scan, log, sink, header_name, *buffer);
+    if (!area_skipped(settings.selection, area_number(header_name))) scanned.push_back(header_name);
+  // Declared before the readers, so that it outlives them: a failed step stops and joins every
+  // reader as it unwinds, before it leaves the scan.
+  sink_for_readers shared;
+  const std::unique_ptr<read_ahead> ahead = start_reading_ahead(machine.files, settings, scanned, sink, shared);
+  for (std::size_t i = 0; i < scanned.size(); ++i) {
+    const std::optional<std::string_view> kept = ahead ? ahead->take(i) : std::nullopt;
+    const std::uint64_t taken_before = scan.records_taken;
+    scan_header_file(machine, settings, scan, log, sink, scanned[i], *buffer, kept);
+    if (ahead && scan.records_taken != taken_before && !sink.notes_every_record()) {
+      std::unique_ptr<ahead_filter> known = sink.filter_ahead();
+      const std::lock_guard lock(shared.mutex);
+      shared.known = std::move(known);
+    }
+  }
   scan.files_ra.reset();
   scan.index = files_ra_index{};
 }

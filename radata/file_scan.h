@@ -36,6 +36,7 @@ struct file_scan_state {
   files_ra_index index;
   area_record area;                      // the area being scanned
   header_record incoming_record;         // the file being offered
+  std::uint64_t records_taken = 0;       // by the sink, in this scan so far
 };
 
 // FILES.RA is kept in memory up to this size (3,120 areas), so that memory stays bounded however

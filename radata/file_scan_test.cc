@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "run/fatal_exit.h"
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
+#include "testing/reading_ahead_files.h"
 #include "testing/record_bytes.h"
 #include "testing/run_stop.h"
 
@@ -26,7 +29,7 @@ const std::string hdr = "C:\\RA\\FILES\\HDR\\";
 const std::string txt = "C:\\RA\\FILES\\TXT\\";
 
 // A board in a fake host, read up to the point where the scan begins, and the table the scan
-// fills.
+// fills; with `reading`, on files that read the header files ahead.
 struct scan_run {
   fake_host fake;
   board_settings board;
@@ -39,6 +42,7 @@ struct scan_run {
   std::unique_ptr<rank_table> owned_table = std::make_unique<rank_table>();
   rank_table& table = *owned_table;
   std::optional<step_failure> failure;  // of the last scan
+  std::optional<reader_settings> reading;
 
   explicit scan_run(const board_builder& builder, std::int32_t list_security = 65535) : list_security(list_security) {
     builder.write_to(fake.files);
@@ -51,7 +55,10 @@ struct scan_run {
   scan_settings settings() const { return scan_settings_of(board, list_security, full_descriptions); }
   std::optional<exit_code> scan() {
     rank_table_sink ranked(table, max_downloads);
-    failure = failure_of([&] { scan_file_areas(fake, settings(), state, log, ranked); });
+    std::optional<reading_ahead_files> files;
+    if (reading) files.emplace(fake.files, *reading);
+    const host machine = files ? host{*files, fake.console, fake.clock, fake.environment} : host(fake);
+    failure = failure_of([&] { scan_file_areas(machine, settings(), state, log, ranked); });
     return failure ? std::optional(failure->code) : std::nullopt;
   }
   // The console message of the last scan's failure.
@@ -487,46 +494,126 @@ TEST(ScanFileAreas, TableMatchesTheLiteralRankingOnABoardOfTies) {
                  attributes);
     }
   }
+  // Read ahead too, in a window wide and narrow, with slots that fit some areas' records and not others.
+  const std::optional<reader_settings> readings[] = {
+      std::nullopt, reader_settings{3, 6, 16 * 1024, 1024, true}, reader_settings{2, 2, 40 * header_record_size, 512, false}};
   for (const int max_downloads : {1, 7, 40}) {
-    SCOPED_TRACE("max " + std::to_string(max_downloads));
-    scan_run s{board};
-    s.max_downloads = max_downloads;
+    for (const std::optional<reader_settings>& reading : readings) {
+      SCOPED_TRACE("max " + std::to_string(max_downloads) + (reading ? ", reading ahead" : ""));
+      scan_run s{board};
+      s.max_downloads = max_downloads;
+      s.reading = reading;
 
-    // The same records, in the scan's order, through the algorithm as it is written down.
-    rank_table literal;
-    const std::vector<std::string> header_names = s.fake.files.find_files(s.board.header_search_pattern).value();
-    for (const std::string& header_name : header_names) {
-      const std::string& headers = s.fake.files.contents(hdr + header_name);
-      const std::string& descriptions =
-          s.fake.files.contents(txt + header_name.substr(0, header_name.rfind('.')) + ".TXT");
-      for (std::size_t at = 0; at + header_record_size <= headers.size(); at += header_record_size) {
-        header_record record;
-        std::memcpy(record.bytes.data(), headers.data() + at, header_record_size);
-        if (header_attributes(record) & 0x03) continue;
-        const std::string_view name =
-            unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
-        if (name.empty() || header_downloads(record) == 0) continue;
-        if (const auto index = literal_offer_record(literal, max_downloads, record)) {
-          const std::string text = descriptions.c_str() + header_description_pointer(record);
-          std::memcpy(literal.descriptions[*index].data(), text.c_str(), text.size() + 1);
+      // The same records, in the scan's order, through the algorithm as it is written down.
+      rank_table literal;
+      const std::vector<std::string> header_names = s.fake.files.find_files(s.board.header_search_pattern).value();
+      for (const std::string& header_name : header_names) {
+        const std::string& headers = s.fake.files.contents(hdr + header_name);
+        const std::string& descriptions =
+            s.fake.files.contents(txt + header_name.substr(0, header_name.rfind('.')) + ".TXT");
+        for (std::size_t at = 0; at + header_record_size <= headers.size(); at += header_record_size) {
+          header_record record;
+          std::memcpy(record.bytes.data(), headers.data() + at, header_record_size);
+          if (header_attributes(record) & 0x03) continue;
+          const std::string_view name =
+              unpack_prefixed_string(std::span(record.bytes).subspan(header_name_offset, header_name_room + 1));
+          if (name.empty() || header_downloads(record) == 0) continue;
+          if (const auto index = literal_offer_record(literal, max_downloads, record)) {
+            const std::string text = descriptions.c_str() + header_description_pointer(record);
+            std::memcpy(literal.descriptions[*index].data(), text.c_str(), text.size() + 1);
+          }
         }
       }
-    }
 
-    ASSERT_EQ(std::nullopt, s.scan());
-    rank_table& scanned = s.table;
-    for (const bool sorted : {false, true}) {
-      SCOPED_TRACE(sorted ? "after the final sort" : "after the scan");
-      if (sorted) {
-        sort_rank_table(scanned);
-        literal_sort_rank_table(literal);
+      ASSERT_EQ(std::nullopt, s.scan());
+      rank_table& scanned = s.table;
+      for (const bool sorted : {false, true}) {
+        // A record the readers drop would have sorted the full table as it was refused; with it
+        // gone, the table may end the scan unsorted, and the final sort gives the same order.
+        if (reading && !sorted) continue;
+        SCOPED_TRACE(sorted ? "after the final sort" : "after the scan");
+        if (sorted) {
+          sort_rank_table(scanned);
+          literal_sort_rank_table(literal);
+        }
+        ASSERT_EQ(literal.count, scanned.count);
+        for (int i = 0; i < rank_capacity; ++i) {
+          EXPECT_EQ(literal.headers[i].view(), scanned.headers[i].view()) << "entry " << i;
+          EXPECT_EQ(0, std::memcmp(literal.descriptions[i].data(), scanned.descriptions[i].data(), description_size))
+              << "entry " << i << ": " << entry_description(scanned, i);
+        }
       }
-      ASSERT_EQ(literal.count, scanned.count);
-      for (int i = 0; i < rank_capacity; ++i) {
-        EXPECT_EQ(literal.headers[i].view(), scanned.headers[i].view()) << "entry " << i;
-        EXPECT_EQ(0, std::memcmp(literal.descriptions[i].data(), scanned.descriptions[i].data(), description_size))
-            << "entry " << i << ": " << entry_description(scanned, i);
+      // The same lines shown, in the same order.
+      if (reading) {
+        scan_run plain{board};
+        plain.max_downloads = max_downloads;
+        ASSERT_EQ(std::nullopt, plain.scan());
+        EXPECT_EQ(plain.fake.console.transcript, s.fake.console.transcript);
       }
     }
+  }
+}
+
+TEST(ScanFileAreas, ReadingAheadWritesEveryListByteForByteAsReadingAlone) {
+  // Ties everywhere, areas above the list security and one without files: each list besides the
+  // main one needs records the main table refuses, and the readers must keep them; the file
+  // selection leaves records out, which the readers must not count as offered; RISING= notes every
+  // record, hidden and never downloaded ones too.
+  const char* const names[] = {"A.ZIP", "a.zip", "README", "readme.txt", "ZOO.ZIP", "Zoo.Zip", "FILE.ARJ", "X."};
+  const char* const uploaders[] = {"Sysop", "SYSOP", "Jane Doe", "J. Random", ""};
+  board_builder board;
+  std::mt19937 random(2026);
+  for (int area = 1; area <= 40; ++area) {
+    board.area(area, "Area " + std::to_string(area), area % 9 == 0 ? 100 : 10);
+    if (area == 17) {
+      board.empty_area_files(area);
+      continue;
+    }
+    for (int n = 0; n < 60; ++n) {
+      const std::uint32_t r = random();
+      board.file(area, names[(r >> 8) % std::size(names)], static_cast<std::uint16_t>(r % 40 == 0 ? 5 + r % 9 : r % 5),
+                 "area " + std::to_string(area) + " file " + std::to_string(n))
+          .uploader(uploaders[(r >> 16) % std::size(uploaders)]);
+      // Uploaded and last downloaded in August or September 1994, as DOS packs dates.
+      const auto date = [](std::uint32_t day_of_two_months) {
+        const std::uint32_t month = 8 + day_of_two_months / 31, day = 1 + day_of_two_months % 31;
+        return ((1994u - 1980u) << 9 | month << 5 | day) << 16;
+      };
+      board.file_dates(date((r >> 20) % 33), date((r >> 26) % 33));
+    }
+  }
+  const auto run = [&](const std::vector<std::string>& arguments, const std::optional<reader_settings>& reading,
+                       std::map<std::string, std::string>& written, std::string& shown,
+                       std::vector<std::string>& journal) {
+    fake_host fake;
+    fake.environment.set("RA", "C:\\RA");
+    board.write_to(fake.files);
+    std::optional<reading_ahead_files> files;
+    if (reading) files.emplace(fake.files, *reading);
+    const host machine = files ? host{*files, fake.console, fake.clock, fake.environment} : host(fake);
+    const int status = run_program(machine, arguments);
+    for (const std::string& path : fake.files.paths()) written[path] = fake.files.contents(path);
+    shown = fake.console.transcript;
+    journal = fake.files.journal;
+    return status;
+  };
+  const std::vector<std::string> switch_sets[] = {
+      {"LOG", "SEC=10"}, {"LOG", "AREAS"}, {"UPLOADERS", "MAX=3"}, {"AREAS", "UPLOADERS", "MAX=1", "NOFULLDESC"},
+      {"AREAS", "MAX=7", "SEC=10"}, {"LOG", "SKIP=3,7-9", "EXCLUDE=A.*", "MAX=5"}, {"NEW=10", "AREAS"},
+      {"ACTIVE=5", "MAX=4"}, {"RISING=7"}, {"RISING=3", "AREAS", "UPLOADERS", "EXCLUDE=X.*"}};
+  for (const std::vector<std::string>& arguments : switch_sets) {
+    std::string label;
+    for (const std::string& a : arguments) label += a + " ";
+    SCOPED_TRACE(label);
+    std::map<std::string, std::string> alone, ahead;
+    std::string alone_shown, ahead_shown;
+    std::vector<std::string> alone_journal, ahead_journal;
+    EXPECT_EQ(0, run(arguments, std::nullopt, alone, alone_shown, alone_journal));
+    EXPECT_EQ(0, run(arguments, reader_settings{3, 4, 8 * 1024, 1024, false}, ahead, ahead_shown, ahead_journal));
+    EXPECT_EQ(alone, ahead);
+    EXPECT_EQ(alone_shown, ahead_shown);
+    // Readers open no file the scan itself would not.
+    const std::set<std::string> opened_alone(alone_journal.begin(), alone_journal.end());
+    for (const std::string& operation : ahead_journal) EXPECT_TRUE(opened_alone.count(operation)) << operation;
   }
 }

@@ -1,9 +1,24 @@
 #pragma once
 // Where the scan of the file database puts the records it admits.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "radata/board_records.h"
+
+// What a reader ahead of the scan may tell of the records still to come before the sink sees
+// them: which of them the sink is sure to take nothing of. Made on the scan's thread; each header
+// file read ahead gets a copy of its own, used on one reader thread.
+struct ahead_filter {
+  virtual ~ahead_filter() = default;
+  virtual std::unique_ptr<ahead_filter> copy() const = 0;
+  // The download count below which may_be_needed answers false whatever the name; 0 for none.
+  virtual std::uint16_t floor() const = 0;
+  // False when the sink, offered `record` (its name unpacked) after every record the filter knows
+  // of, is sure to take nothing of it; otherwise true, and the filter counts it as offered. Asked
+  // in the order the records will be offered, only of records that will be.
+  virtual bool may_be_needed(const header_record& record) = 0;
+};
 
 // The scan calls begin_area before the first record of an area it reads, offers each record of
 // it that callers may see (listed, named and downloaded), and calls end_area once the area's
@@ -29,6 +44,9 @@ struct scan_sink {
   // The whole record as it lies in the header file, its name not yet unpacked.
   virtual void note_record(const char* /*record*/) {}
   virtual void end_area() {}
+  // A filter that knows what the sink holds now, between areas; null when the sink may need
+  // every record it is offered, as a sink that counts them all does.
+  virtual std::unique_ptr<ahead_filter> filter_ahead() { return nullptr; }
 };
 
 // For a sink that feeds two tables: where both took a record, the scan reads its description into

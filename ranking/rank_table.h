@@ -60,6 +60,8 @@ class rank_table_sink final : public scan_sink {
   rank_table_sink(rank_table& table, int max_downloads) : table_(table), max_downloads_(max_downloads) {}
   std::uint16_t lowest_count() override { return lowest_count_taken(table_, max_downloads_); }
   description_buffer* offer(const header_record& record) override;
+  // Knows the table's entries: refuses what the table is sure to refuse.
+  std::unique_ptr<ahead_filter> filter_ahead() override;
 
  private:
   rank_table& table_;

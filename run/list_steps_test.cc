@@ -212,6 +212,8 @@ TEST(ExtraLists, EveryRowFillsTheBoxAndCarriesNoControlByte) {
   board.file(1, "CTRL\x1a.ZIP", 65535, "Esc\x1b[2J ^X\x18 Tab\t BS\x08 EOF\x1a " + controls).uploader(controls + "Name");
   board.file(1, "BIG.ZIP", 10000, std::string(200, 'w')).uploader(std::string(35, 'N'));
   board.file(2, "MANY.ZIP", 65535, "short\r\nbreak").uploader("Hoarder");
+  // A name of 14 characters leaves 26 blanks in its cell: in HITUP.AVT a repeat of 25 and one.
+  board.file(2, "FOURTEEN.ZIP", 3, "").uploader("Fourteen chars");
   for (int n = 0; n < 30; ++n)
     board.file(2, format_text("G%02d.ZIP", n), 65535, std::string(26 + n, 'x')).uploader("Hoarder");
   const auto result = run_board(board, {"AREAS", "UPLOADERS"});

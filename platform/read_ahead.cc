@@ -1,0 +1,195 @@
+#include "platform/read_ahead.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t page_size = 4096;
+
+class threaded_read_ahead final : public read_ahead {
+ public:
+  threaded_read_ahead(read_ahead_request request, const reader_settings& settings)
+      : request_(std::move(request)), settings_(settings), slots_(std::max<std::size_t>(settings.slots, 1)) {}
+
+  void start(int readers, const std::function<file_opener()>& opener_for_reader) {
+    for (int i = 0; i < readers; ++i) threads_.emplace_back([this, opener_for_reader] { read_files(opener_for_reader()); });
+  }
+
+  ~threaded_read_ahead() override {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    stop_reading_.store(true, std::memory_order_relaxed);
+    for_readers_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  std::optional<std::string_view> take(std::size_t index) override {
+    std::unique_lock lock(mutex_);
+    if (index > window_start_) {
+      window_start_ = index;
+      for (slot& s : slots_) {
+        if (s.state == slot_state::done && s.index < index) s.state = slot_state::free;
+      }
+    }
+    if (index >= request_.paths.size() || threads_.empty()) return std::nullopt;
+    if (settings_.caller_reads_files_not_begun && next_ <= index) {
+      next_ = index + 1;
+      wake_readers();
+      return std::nullopt;
+    }
+    wake_readers();
+    slot& s = slots_[index % slots_.size()];
+    const auto ready = [&] { return s.state == slot_state::done && s.index == index; };
+    if (!ready()) {
+      // The caller waits for a reader: the next file no reader has begun becomes its own, so
+      // that when it gets there it reads rather than waits. Readers that keep ahead leave it
+      // none; readers that fall behind hand it as many files as it can read itself.
+      if (settings_.caller_reads_files_not_begun) keep_for_caller(index);
+      consumer_waiting_ = true;
+      for_consumer_.wait(lock, ready);
+      consumer_waiting_ = false;
+    }
+    if (!s.kept) return std::nullopt;
+    return std::string_view(s.bytes.get(), s.size);
+  }
+
+ private:
+  enum class slot_state { free, reading, done };
+  struct slot {
+    slot_state state = slot_state::free;
+    std::size_t index = 0;
+    bool kept = false;  // done, and the file's records are in `bytes`
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+  };
+  // A piece of the file behind a page of room for the part of a record the previous piece cut,
+  // the piece page-aligned, as the host's copy out of its file cache runs fastest.
+  struct piece_buffer {
+    explicit piece_buffer(std::size_t piece_size) : storage(2 * page_size + piece_size) {}
+    char* piece() {
+      const auto address = reinterpret_cast<std::uintptr_t>(storage.data()) + page_size;
+      return storage.data() + (page_size - address % page_size) % page_size + page_size;
+    }
+    std::vector<char> storage;
+  };
+
+  void keep_for_caller(std::size_t waiting_for) {
+    const std::size_t next = std::max(next_, window_start_);
+    if (next >= request_.paths.size() || next >= window_start_ + slots_.size() || next == waiting_for) return;
+    slot& s = slots_[next % slots_.size()];
+    if (s.state == slot_state::reading) return;
+    s.state = slot_state::done;
+    s.index = next;
+    s.kept = false;
+    s.size = 0;
+    next_ = next + 1;
+  }
+
+  // Waking a thread costs more than a small file's read: sleeping readers are woken only once half
+  // the window is free for them, and then all of them.
+  void wake_readers() {
+    if (readers_waiting_ == 0) return;
+    const std::size_t begun = std::max(next_, window_start_) - window_start_;
+    if (begun + std::max<std::size_t>(slots_.size() / 2, 1) <= slots_.size()) for_readers_.notify_all();
+  }
+
+  // The next file a reader may begin: within the window, in a slot nobody is reading into.
+  bool may_begin() const {
+    const std::size_t next = std::max(next_, window_start_);
+    return next < request_.paths.size() && next < window_start_ + slots_.size() &&
+           slots_[next % slots_.size()].state != slot_state::reading;
+  }
+
+  void read_files(const file_opener& open) {
+    piece_buffer buffer(settings_.piece_size);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      const auto may_go_on = [&] {
+        return stopping_ || may_begin() || std::max(next_, window_start_) >= request_.paths.size();
+      };
+      if (!may_go_on()) {
+        ++readers_waiting_;
+        for_readers_.wait(lock, may_go_on);
+        --readers_waiting_;
+      }
+      if (stopping_ || std::max(next_, window_start_) >= request_.paths.size()) return;
+      const std::size_t index = std::max(next_, window_start_);
+      next_ = index + 1;
+      slot& s = slots_[index % slots_.size()];
+      s.state = slot_state::reading;
+      s.index = index;
+      lock.unlock();
+      if (!s.bytes) s.bytes.reset(new char[settings_.slot_size]);
+      const std::optional<std::size_t> kept = read_file(open, index, buffer, s.bytes.get());
+      lock.lock();
+      s.kept = kept.has_value();
+      s.size = kept.value_or(0);
+      s.state = slot_state::done;
+      if (consumer_waiting_ && index == window_start_) for_consumer_.notify_one();
+      // A slot read into no longer may be the one another reader waits for.
+      if (readers_waiting_ > 0 && may_begin()) for_readers_.notify_one();
+    }
+  }
+
+  // The bytes of the records kept of one file, now in `kept`; nothing when the file could not be
+  // opened or read to its end, or its kept records would overflow the slot.
+  std::optional<std::size_t> read_file(const file_opener& open, std::size_t index, piece_buffer& buffer, char* kept) {
+    const std::size_t record_size = request_.record_size;
+    if (record_size == 0 || record_size > page_size) return std::nullopt;
+    const std::unique_ptr<input_file> file = open(request_.paths[index]);
+    if (!file) return std::nullopt;
+    const std::unique_ptr<record_sieve> sieve = request_.make_sieve ? request_.make_sieve(index) : nullptr;
+    std::size_t size = 0;
+    std::size_t carried = 0;
+    for (;;) {
+      if (stop_reading_.load(std::memory_order_relaxed)) return std::nullopt;
+      const std::size_t got = file->read(buffer.piece(), settings_.piece_size);
+      if (file->failed()) return std::nullopt;
+      const char* const start = buffer.piece() - carried;
+      const std::size_t bytes = carried + got;
+      std::size_t at = 0;
+      for (; at + record_size <= bytes; at += record_size) {
+        if (sieve && !sieve->keep(start + at)) continue;
+        if (size + record_size > settings_.slot_size) return std::nullopt;
+        std::memcpy(kept + size, start + at, record_size);
+        size += record_size;
+      }
+      if (got < settings_.piece_size) return size;
+      carried = bytes - at;
+      std::memmove(buffer.piece() - carried, start + at, carried);
+    }
+  }
+
+  const read_ahead_request request_;
+  const reader_settings settings_;
+  std::mutex mutex_;
+  std::condition_variable for_readers_, for_consumer_;
+  std::vector<slot> slots_;
+  std::size_t next_ = 0;          // the next file no reader has begun
+  std::size_t window_start_ = 0;  // the file being taken; those before it are done with
+  bool stopping_ = false;
+  bool consumer_waiting_ = false;
+  int readers_waiting_ = 0;
+  std::atomic<bool> stop_reading_{false};
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+std::unique_ptr<read_ahead> start_reader_threads(read_ahead_request request, const reader_settings& settings,
+                                                 std::function<file_opener()> opener_for_reader) {
+  auto ahead = std::make_unique<threaded_read_ahead>(std::move(request), settings);
+  ahead->start(std::max(settings.readers, 0), opener_for_reader);
+  return ahead;
+}

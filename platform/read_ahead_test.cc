@@ -1,0 +1,115 @@
+#include "platform/read_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fake_host.h"
+#include "testing/reading_ahead_files.h"
+
+namespace {
+
+constexpr std::size_t record_size = 8;
+
+// Keeps the records whose last character is an even digit.
+class even_records : public record_sieve {
+ public:
+  bool keep(const char* record) override { return (record[record_size - 1] - '0') % 2 == 0; }
+};
+
+std::string records(int first, int count) {
+  std::string bytes;
+  for (int n = first; n < first + count; ++n) {
+    char record[record_size + 1];
+    std::snprintf(record, sizeof record, "R%07d", n);
+    bytes.append(record, record_size);
+  }
+  return bytes;
+}
+
+std::string even_of(const std::string& bytes) {
+  std::string kept;
+  for (std::size_t at = 0; at + record_size <= bytes.size(); at += record_size) {
+    if ((bytes[at + record_size - 1] - '0') % 2 == 0) kept += bytes.substr(at, record_size);
+  }
+  return kept;
+}
+
+}  // namespace
+
+TEST(ReadAhead, KeptRecordsInOrderOrNothingWhereTheCallerMustReadTheFile) {
+  // Files of every kind a reader meets: whole records, a short tail, one it cannot open, one whose
+  // read fails halfway, one whose kept records overflow a slot, and an empty one.
+  fake_files fake;
+  std::vector<std::string> paths;
+  std::vector<std::optional<std::string>> expected;
+  for (int n = 0; n < 24; ++n) {
+    const std::string path = "C:\\F" + std::to_string(n);
+    paths.push_back(path);
+    std::string bytes = records(n * 100, n % 7 * 9);
+    if (n % 6 == 1) bytes += "tail";
+    switch (n % 8) {
+      case 2: expected.push_back(std::nullopt); continue;  // never written: cannot be opened
+      case 3:
+        fake.fail_on(file_operation::read, path, 3 * record_size + 2);
+        expected.push_back(bytes.size() > 3 * record_size + 2 ? std::nullopt : std::optional(even_of(bytes)));
+        break;
+      case 5:
+        bytes = records(n * 100, 200);  // 100 kept records: more than a slot holds
+        expected.push_back(std::nullopt);
+        break;
+      default: expected.push_back(even_of(bytes)); break;
+    }
+    fake.add_file(path, bytes);
+  }
+  struct setting {
+    const char* name;
+    reader_settings settings;
+  };
+  const setting settings[] = {
+      {"one reader, one slot", {1, 1, 80 * record_size, 20, false}},
+      {"three readers, records cut between pieces", {3, 4, 80 * record_size, 20, false}},
+      {"pieces of whole records", {2, 3, 80 * record_size, 4 * record_size, false}},
+      {"the caller reads what no reader began", {2, 2, 80 * record_size, 20, true}},
+  };
+  for (const setting& s : settings) {
+    SCOPED_TRACE(s.name);
+    reading_ahead_files files(fake, s.settings);
+    read_ahead_request request;
+    request.paths = paths;
+    request.record_size = record_size;
+    request.make_sieve = [](std::size_t) { return std::make_unique<even_records>(); };
+    const std::unique_ptr<read_ahead> ahead = files.start_read_ahead(request);
+    ASSERT_NE(nullptr, ahead);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      SCOPED_TRACE(paths[i]);
+      const std::optional<std::string_view> kept = ahead->take(i);
+      if (s.settings.caller_reads_files_not_begun && !kept) continue;  // the caller's to read
+      EXPECT_EQ(expected[i], kept ? std::optional<std::string>(*kept) : std::nullopt);
+    }
+    EXPECT_EQ(std::nullopt, ahead->take(paths.size()));
+  }
+}
+
+TEST(ReadAhead, FilesPassedOverAndReadersStoppedHalfWay) {
+  fake_files fake;
+  read_ahead_request request;
+  for (int n = 0; n < 40; ++n) {
+    request.paths.push_back("C:\\F" + std::to_string(n));
+    fake.add_file(request.paths.back(), records(n * 100, 30));
+  }
+  request.record_size = record_size;
+  for (const bool stop_early : {false, true}) {
+    reading_ahead_files files(fake, {3, 3, 64 * record_size, 64, false});
+    const std::unique_ptr<read_ahead> ahead = files.start_read_ahead(request);
+    EXPECT_EQ(std::optional<std::string_view>(fake.contents(request.paths[0])), ahead->take(0));
+    if (stop_early) continue;  // destroyed with readers at work and asleep: returns all the same
+    // Without a sieve every record is kept; files asked for past others are read all the same.
+    for (const std::size_t i : {5u, 6u, 20u, 39u}) {
+      EXPECT_EQ(std::optional<std::string_view>(fake.contents(request.paths[i])), ahead->take(i)) << i;
+    }
+  }
+}
