@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/calendar.h"
 #include "history/history_file.h"
 #include "history/rising_window.h"
-#include "common/calendar.h"
 #include "platform/host.h"
 #include "platform/temporary_file.h"
 
