@@ -5,17 +5,24 @@
 #
 # ./test.sh --windows cross-builds hitbo.exe, hitbo-view.exe and the tests for 64-bit Windows with
 # mingw-w64 into build/windows and runs the whole suite there under wine (headless, in a wine
-# prefix of that build tree's own), and compares its runs with the POSIX build's.
+# prefix of that build tree's own), compares its runs with the POSIX build's, and leaves the zip
+# for sysops there, with the 32-bit programs (build/windows32, built but not tested) beside.
 set -e
 cd "$(dirname "$0")"
 if [ "${1:-}" = --windows ]; then
-  tools/need_packages.sh g++ cmake make libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix googletest wine wine64
+  tools/need_packages.sh g++ cmake make libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix \
+    g++-mingw-w64-i686-posix googletest wine wine64
   # The POSIX build's hitbo, to compare the Windows build's runs with, byte for byte.
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$(nproc)" --target hitbo_cross_host_tests
+  # The 32-bit programs for the zip, linked without their debugging information (-s) as the zip
+  # strips the others; their tests would need wine's 32-bit part, which is not here.
+  cmake -S . -B build/windows32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_EXE_LINKER_FLAGS="-static -s" >/dev/null
+  cmake --build build/windows32 -j"$(nproc)" --target hitbo hitbo-view
   dir=build/windows
   cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DHITBO_POSIX_BUILD="$PWD/build" >/dev/null
+    -DHITBO_POSIX_BUILD="$PWD/build" -DHITBO_WINDOWS32_BUILD="$PWD/build/windows32" >/dev/null
 elif [ $# -gt 0 ]; then
   echo "usage: ./test.sh [--windows]" >&2
   exit 2

@@ -198,6 +198,7 @@ std::vector<std::string> whole_run_seeds() {
   add(sample_board(), "OUT=c:\\ra\\files\\txt\nSEC=10\nNOASCII\nLOG", std::string());
   add(busy_board(), "COLOR=2\nLOG", std::nullopt);
   add(busy_board(), "MAX=100\nNOANSI\nNOAVT", std::nullopt);
+  add(sample_board(), "LOG\nRISING=7\nAREAS", std::string());
   add(sample_board(), "AREAS\nUPLOADERS\nLOG", std::string());
   add(busy_board(), "AREAS\nUPLOADERS\nMAX=3\nNOASCII", std::nullopt);
   add(sample_board(), "SKIP=2\nEXCLUDE=*.ARJ,README\nNEW=30\nACTIVE=7\nTITLE=Top\nNOTICE=\nAREAS", std::nullopt);

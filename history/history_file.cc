@@ -1,6 +1,7 @@
 #include "history/history_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -9,7 +10,10 @@ constexpr std::size_t write_size = 64 * 1024;
 constexpr unsigned count_varint_bytes = 3;  // a difference of counts needs 17 bits zigzagged
 constexpr unsigned size_varint_bytes = 5;
 
-char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char fold(char c) {
+  const bool lower = static_cast<unsigned char>(c - 'a') < 26;
+  return static_cast<char>(c - (lower ? 'a' - 'A' : 0));
+}
 
 // Damage met while decoding; caught by the reader's two entries alone.
 struct history_broken {
@@ -54,10 +58,9 @@ void put_varint(std::string& out, std::uint32_t value) {
 history_name fold_history_name(std::string_view name) {
   history_name folded;
   const std::size_t room = std::min(name.size(), history_name_room);
-  while (folded.size < room && name[folded.size] != '\0') {
-    folded.bytes[folded.size] = fold(name[folded.size]);
-    ++folded.size;
-  }
+  for (std::size_t i = 0; i < room && name[i] != '\0'; ++i) folded.bytes[i] = fold(name[i]);
+  folded.size = static_cast<std::uint8_t>(std::find(folded.bytes.begin(), folded.bytes.begin() + room, '\0') -
+                                          folded.bytes.begin());
   return folded;
 }
 
@@ -131,25 +134,64 @@ struct history_byte_source {
     const std::uint8_t low = byte();
     return static_cast<std::uint16_t>(low | byte() << 8);
   }
-  std::uint32_t varint(unsigned max_bytes) {
-    std::uint32_t value = 0;
-    for (unsigned i = 0; i < max_bytes; ++i) {
-      const std::uint8_t b = byte();
-      // The last byte a 32-bit value can have holds its top four bits.
-      if (i == 4 && (b & 0x70) != 0) broken(history_damage::malformed);
-      value |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
-      if ((b & 0x80) == 0) {
-        if (b == 0 && i > 0) broken(history_damage::malformed);  // not in as few bytes as it needs
-        return value;
+
+  // Bytes decoded straight from the buffer, with no look at the file between them: the rows of an
+  // area, which are most of a history.
+  struct window {
+    const unsigned char* at;
+    const unsigned char* end;
+    history_damage short_by;  // what it means to need a byte past the end
+    std::uint8_t byte() {
+      if (at == end) broken(short_by);
+      return *at++;
+    }
+  };
+  // At least `wanted` bytes from here on, where the file holds them.
+  window open_window(std::size_t wanted) {
+    if (filled - next < wanted && !ended) {
+      // What is left moves to the front, and the file fills the room after it.
+      std::memmove(buffer.data(), buffer.data() + next, filled - next);
+      start += next;
+      filled -= next;
+      next = 0;
+      while (filled < buffer.size() && !ended) {
+        const std::size_t asked = buffer.size() - filled;
+        const std::size_t got = file->read(buffer.data() + filled, asked);
+        filled += got;
+        if (got < asked) ended = true;
       }
     }
-    broken(history_damage::malformed);
+    const auto* const base = reinterpret_cast<const unsigned char*>(buffer.data());
+    return {base + next, base + filled, file->failed() ? history_damage::unreadable : history_damage::truncated};
+  }
+  void close_window(const window& used) {
+    next = static_cast<std::size_t>(used.at - reinterpret_cast<const unsigned char*>(buffer.data()));
   }
 };
 
 namespace {
 
-// Decodes one area block after its number into `area`, whose vectors are reused.
+// A varint read byte by byte from the file or from a window of it.
+template <class source>
+std::uint32_t read_varint(source& in, unsigned max_bytes) {
+  std::uint32_t value = 0;
+  for (unsigned i = 0; i < max_bytes; ++i) {
+    const std::uint8_t b = in.byte();
+    // The last byte a 32-bit value can have holds its top four bits.
+    if (i == 4 && (b & 0x70) != 0) broken(history_damage::malformed);
+    value |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
+    if ((b & 0x80) == 0) {
+      if (b == 0 && i > 0) broken(history_damage::malformed);  // not in as few bytes as it needs
+      return value;
+    }
+  }
+  broken(history_damage::malformed);
+}
+
+
+// Decodes one area block after its number into `area`, whose vectors are reused. Without
+// `keep` the block is only checked: its files are read and judged but not kept.
+template <bool keep>
 void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::uint16_t number,
                      history_area& area) {
   area.number = number;
@@ -167,21 +209,26 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
     }
   }
   if (area.held.empty()) broken(history_damage::malformed);
-  const std::uint32_t files = in.varint(size_varint_bytes);
+  const std::uint32_t files = read_varint(in, size_varint_bytes);
   // Room for as many files as a damaged count would claim is never taken at once.
-  area.names.reserve(std::min<std::uint32_t>(files, 1 << 16));
-  area.counts.reserve(std::min<std::size_t>(files, 1 << 16) * area.held.size());
+  if (keep) {
+    area.names.reserve(std::min<std::uint32_t>(files, 1 << 16));
+    area.counts.reserve(std::min<std::size_t>(files, 1 << 16) * area.held.size());
+  }
   history_name previous;
+  // The most a row takes: its two length bytes, its name and three bytes a count.
+  const std::size_t row_room = 2 + history_name_room + 3 * area.held.size();
   for (std::uint32_t f = 0; f < files; ++f) {
-    const std::uint8_t shared = in.byte();
-    const std::uint8_t rest = in.byte();
+    history_byte_source::window row = in.open_window(row_room);
+    const std::uint8_t shared = row.byte();
+    const std::uint8_t rest = row.byte();
     if (shared > previous.size || shared + rest == 0 || shared + rest > static_cast<int>(history_name_room))
       broken(history_damage::malformed);
     history_name name = previous;
     name.size = static_cast<std::uint8_t>(shared + rest);
     std::fill(name.bytes.begin() + shared, name.bytes.end(), '\0');
     for (std::size_t i = shared; i < name.size; ++i) {
-      const char c = static_cast<char>(in.byte());
+      const char c = static_cast<char>(row.byte());
       if (c == '\0' || fold(c) != c) broken(history_damage::malformed);
       name.bytes[i] = c;
     }
@@ -189,14 +236,18 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
     if (shared < previous.size && shared < name.size && name.bytes[shared] == previous.bytes[shared])
       broken(history_damage::malformed);
     if (f > 0 && !(previous < name)) broken(history_damage::out_of_order);
-    area.names.push_back(name);
+    if (keep) area.names.push_back(name);
     previous = name;
     std::int32_t count = 0;
     for (std::size_t h = 0; h < area.held.size(); ++h) {
-      count += unzigzag(in.varint(count_varint_bytes));
+      // Most values of a history are small differences of counts, one byte each.
+      const std::uint32_t difference =
+          row.at < row.end && *row.at < 0x80 ? *row.at++ : read_varint(row, count_varint_bytes);
+      count += unzigzag(difference);
       if (count < 0 || count > 0xFFFF) broken(history_damage::malformed);
-      area.counts.push_back(static_cast<std::uint16_t>(count));
+      if (keep) area.counts.push_back(static_cast<std::uint16_t>(count));
     }
+    in.close_window(row);
   }
 }
 
@@ -243,7 +294,7 @@ history_damage history_reader::check() {
       if (number == 0) break;
       offsets.emplace_back(number, in.position());
       order.push_back(number);
-      read_area_block(in, dates.size(), number, scratch);
+      read_area_block<false>(in, dates.size(), number, scratch);
     }
     if (in.get() >= 0) broken(history_damage::malformed);
     if (in.file->failed()) broken(history_damage::unreadable);
@@ -272,7 +323,7 @@ std::optional<history_area> history_reader::read_area(std::uint16_t number) {
   history_area area;
   try {
     if (!source_->seek(at->second)) return std::nullopt;
-    read_area_block(*source_, snapshots_.size(), number, area);
+    read_area_block<true>(*source_, snapshots_.size(), number, area);
   } catch (const history_broken&) {
     return std::nullopt;
   }
@@ -299,17 +350,14 @@ void history_writer::write_area(const history_area& area) {
   buffer_ += mask;
   put_varint(buffer_, static_cast<std::uint32_t>(area.names.size()));
   const history_name* previous = nullptr;
-  // The most a row takes: its two length bytes, its name and three bytes a count.
-  const std::size_t row_room = 2 + history_name_room + 3 * area.held.size();
   for (std::size_t row = 0; row < area.names.size(); ++row) {
     const history_name& name = area.names[row];
     std::size_t shared = 0;
     if (previous) {
       while (shared < previous->size && shared < name.size && previous->bytes[shared] == name.bytes[shared]) ++shared;
     }
-    const std::size_t used = buffer_.size();
-    buffer_.resize(used + row_room);
-    char* out = buffer_.data() + used;
+    char row_bytes[2 + history_name_room + 3 * history_snapshot_limit];
+    char* out = row_bytes;
     *out++ = static_cast<char>(shared);
     *out++ = static_cast<char>(name.size - shared);
     out = std::copy(name.bytes.data() + shared, name.bytes.data() + name.size, out);
@@ -319,7 +367,7 @@ void history_writer::write_area(const history_area& area) {
       out = put_varint(out, zigzag(count - before));
       before = count;
     }
-    buffer_.resize(static_cast<std::size_t>(out - buffer_.data()));
+    buffer_.append(row_bytes, static_cast<std::size_t>(out - row_bytes));
     previous = &name;
     if (buffer_.size() >= write_size) flush();
   }

@@ -43,6 +43,9 @@ void history_update::begin_area(std::uint16_t number) {
   visited_[number] = true;
   if (reader_) old_area_ = reader_->read_area(number);
   if (old_area_ && plan_.compared) compared_position_ = old_area_->held_position(*plan_.compared);
+  old_heads_.clear();
+  if (compared_position_)
+    for (const history_name& name : old_area_->names) old_heads_.push_back(name.head());
 }
 
 std::optional<std::uint16_t> history_update::add_file(std::string_view name, std::uint16_t downloads) {
@@ -51,9 +54,17 @@ std::optional<std::uint16_t> history_update::add_file(std::string_view name, std
   if (folded.size == 0) return std::nullopt;
   today_.push_back({folded, downloads});
   if (!compared_position_) return std::nullopt;
-  const std::optional<std::size_t> row = old_area_->find(folded);
-  // A file the snapshot does not hold came since: all its downloads are new.
-  return window_downloads(downloads, row ? old_area_->count_at(*row, *compared_position_) : 0);
+  // The rows whose names begin alike, then the one that is the name.
+  const std::uint64_t head = folded.head();
+  std::uint16_t then = 0;  // a file the snapshot does not hold came since: all its downloads are new
+  for (auto at = std::lower_bound(old_heads_.begin(), old_heads_.end(), head); at != old_heads_.end() && *at == head; ++at) {
+    const auto row = static_cast<std::size_t>(at - old_heads_.begin());
+    if (old_area_->names[row] == folded) {
+      then = old_area_->count_at(row, *compared_position_);
+      break;
+    }
+  }
+  return window_downloads(downloads, then);
 }
 
 void history_update::end_area() {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/calendar.h"
 #include "history/history_file.h"
 #include "history/rising_window.h"
-#include "common/calendar.h"
 #include "platform/host.h"
 #include "platform/temporary_file.h"
 
@@ -66,6 +66,8 @@ class history_update {
   bool in_area_ = false, tracked_ = false;
   std::uint16_t area_number_ = 0;
   std::optional<history_area> old_area_;
+  // The first eight bytes of each of its names as a number: most names are told apart by them.
+  std::vector<std::uint64_t> old_heads_;
   std::optional<std::size_t> compared_position_;  // in old_area_'s counts
   std::vector<scanned_file> today_;
   bool finished_ = false;

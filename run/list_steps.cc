@@ -95,6 +95,9 @@ void create_list_file(run_context& run, const bulletin_list& list, bulletin_kind
 void show_list_switches(run_context& run) {
   if (run.options.area_lists) show_also(run, "HB<area>.*", ", the list of each file area.");
   if (run.options.uploader_list) show_also(run, "HITUP.*", ", the list of top uploaders.");
+  if (run.options.rising_days == 1) show_also(run, "HITRISE.*", ", the list of the last day's favourites.");
+  if (run.options.rising_days > 1)
+    show_also(run, "HITRISE.*", format_text(", the list of the last %d days' favourites.", run.options.rising_days).c_str());
 }
 
 void create_area_list(run_context& run, int area, std::string_view area_name, rank_table& table) {

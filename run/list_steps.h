@@ -20,7 +20,7 @@ void create_list_file(run_context& run, const bulletin_list& list, bulletin_kind
 // True unless NOASCII, NOANSI or NOAVT leaves that encoding out.
 bool encoding_wanted(const run_context& run, bulletin_kind kind);
 
-// The settings lines of AREAS and UPLOADERS, where given.
+// The settings lines of AREAS, UPLOADERS and RISING=, where given.
 void show_list_switches(run_context& run);
 // Sorts and wraps an area's table and writes its list files, HB<area>.ASC, .ANS and .AVT.
 void create_area_list(run_context& run, int area, std::string_view area_name, rank_table& table);

@@ -99,6 +99,10 @@ TEST(RisingRun, StepLinesOnTheConsoleAndInTheLog) {
   EXPECT_LT(at("> Using full descriptions."), at("> Comparing with the counts of Dec 15, 2026 ..."));
   EXPECT_LT(at("> Comparing with the counts of Dec 15, 2026 ..."), at("> Reading file area # 1; Utilities"));
   EXPECT_EQ(lines.size() - 1, static_cast<std::size_t>(at("> Writing history file: C:\\RA\\HITBO.HIS ...")));
+  // The settings line of the switch, under those of the others.
+  EXPECT_LT(at("> Using full descriptions."), at("> Also creating HITRISE.*, the list of the last 7 days' favourites."));
+  EXPECT_LT(at("> Also creating HITRISE.*, the list of the last 7 days' favourites."),
+            at("> Comparing with the counts of Dec 15, 2026 ..."));
   const std::string console = fake.console.plain_text();
   EXPECT_NE(std::string::npos, console.find("\xfe Comparing with the counts of Dec 15, 2026, done.\n"));
   EXPECT_NE(std::string::npos, console.find("\xfe Writing history file: C:\\RA\\HITBO.HIS, done.\n"));

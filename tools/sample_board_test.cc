@@ -271,3 +271,37 @@ TEST_F(SampleBoardRun, AsciiShowsTheSameTextWithPlainLines) {
     }
   }
 }
+
+// The board a week later, as ./demo.sh shows it: its week's downloads in HITRISE.*.
+TEST(SampleBoardWeekLater, ListsTheWeeksDownloadsACallerMaySee) {
+  const temporary_folder folder;
+  const std::filesystem::path board_root = folder.path / "board";
+  ASSERT_EQ(0, run_binary(HITBO_SAMPLE_TOOL, {"--week-later", HITBO_SAMPLE_DESCRIPTION, board_root.string()}, {}).status);
+  const binary_result run = run_binary(HITBO_BINARY, {"LOG", "SEC=10", "RISING=7"},
+                                       {{"RA", "C:\\RA"}, {"HITBO_DRIVE_C", (board_root / "C").string()}});
+  ASSERT_EQ(0, run.status) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("Comparing with the counts of "));
+
+  const sample_board board = read_sample_board(read_host_file(HITBO_SAMPLE_DESCRIPTION)).board;
+  std::map<int, std::uint16_t> security;
+  for (const sample_area& area : board.areas) security[area.number] = area.list_security;
+  std::vector<int> week;
+  for (const sample_file& file : board.files) {
+    const int downloads = file.week_later.value_or(file.downloads) - file.downloads;
+    if (security[file.area] <= 10 && downloads > 0) week.push_back(downloads);
+  }
+  std::sort(week.rbegin(), week.rend());
+  ASSERT_GE(week.size(), 10u);
+
+  const std::filesystem::path text = board_root / "C" / "RA" / "TXT";
+  const std::string list = read_host_file(text / "HITRISE.ASC");
+  std::vector<int> listed;
+  for (std::size_t at = 0; (at = list.find("\r\n|", at)) != std::string::npos; ++at) {
+    int rank = 0, count = 0;
+    char name[13] = {};
+    if (std::sscanf(list.c_str() + at + 2, "| %d | %12s | %d |", &rank, name, &count) == 3) listed.push_back(count);
+  }
+  EXPECT_EQ(week, listed);
+  for (const char* name : {"HITRISE.ASC", "HITRISE.ANS", "HITRISE.AVT"})
+    EXPECT_EQ(0, run_binary(HITBO_VIEW_BINARY, {(text / name).string()}, {}).status) << name;
+}
