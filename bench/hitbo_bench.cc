@@ -174,20 +174,26 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
   };
   std::vector<std::string> with_rising_switches = options.switches;
   with_rising_switches.push_back("RISING=" + std::to_string(rising_days));
+  // The runs without RISING= first, then those with it: each of these writes the history and
+  // waits for the disk to take it, and the next run's own waits for the disk would grow with it.
   for (int run = 0; run <= options.runs; ++run) {
     const raw_read raw = read_files_raw(headers);
     const std::optional<process_run> hitbo = run_hitbo(options.switches);
-    // The first run with RISING= adds today's snapshot; each later one replaces it.
-    const std::optional<process_run> with_rising = run_hitbo(with_rising_switches);
-    if (!hitbo || !with_rising) return std::nullopt;
+    if (!hitbo) return std::nullopt;
     if (run == 0) continue;  // the warm-up
     raw_times.push_back(raw.seconds);
     hitbo_times.push_back(hitbo->seconds);
     hitbo_cpu_times.push_back(hitbo->cpu_seconds);
-    rising_times.push_back(with_rising->seconds);
-    rising_cpu_times.push_back(with_rising->cpu_seconds);
     result.header_bytes = raw.bytes;
     result.peak_resident_kb = std::max(result.peak_resident_kb, hitbo->peak_resident_kb);
+  }
+  for (int run = 0; run <= options.runs; ++run) {
+    // The first run with RISING= adds today's snapshot; each later one replaces it.
+    const std::optional<process_run> with_rising = run_hitbo(with_rising_switches);
+    if (!with_rising) return std::nullopt;
+    if (run == 0) continue;
+    rising_times.push_back(with_rising->seconds);
+    rising_cpu_times.push_back(with_rising->cpu_seconds);
     result.rising_peak_resident_kb = std::max(result.rising_peak_resident_kb, with_rising->peak_resident_kb);
   }
   result.hitbo_seconds = median(hitbo_times);

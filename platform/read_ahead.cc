@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -21,7 +22,14 @@ class threaded_read_ahead final : public read_ahead {
       : request_(std::move(request)), settings_(settings), slots_(std::max<std::size_t>(settings.slots, 1)) {}
 
   void start(int readers, const std::function<file_opener()>& opener_for_reader) {
-    for (int i = 0; i < readers; ++i) threads_.emplace_back([this, opener_for_reader] { read_files(opener_for_reader()); });
+    for (int i = 0; i < readers; ++i) {
+      try {
+        threads_.emplace_back([this, opener_for_reader] { read_files(opener_for_reader()); });
+      } catch (const std::system_error&) {
+        // A host that gives no more threads: the caller reads with the readers it has, or alone.
+        break;
+      }
+    }
   }
 
   ~threaded_read_ahead() override {

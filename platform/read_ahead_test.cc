@@ -94,7 +94,7 @@ TEST(ReadAhead, KeptRecordsInOrderOrNothingWhereTheCallerMustReadTheFile) {
   }
 }
 
-TEST(ReadAhead, FilesPassedOverAndReadersStoppedHalfWay) {
+TEST(ReadAhead, FilesPassedOverReadersStoppedHalfWayAndNoReaderAtAll) {
   fake_files fake;
   read_ahead_request request;
   for (int n = 0; n < 40; ++n) {
@@ -102,6 +102,12 @@ TEST(ReadAhead, FilesPassedOverAndReadersStoppedHalfWay) {
     fake.add_file(request.paths.back(), records(n * 100, 30));
   }
   request.record_size = record_size;
+  {
+    // No reader at all: every file is the caller's to read.
+    reading_ahead_files files(fake, {0, 3, 64 * record_size, 64, false});
+    const std::unique_ptr<read_ahead> ahead = files.start_read_ahead(request);
+    for (std::size_t i = 0; i < request.paths.size(); ++i) EXPECT_EQ(std::nullopt, ahead->take(i)) << i;
+  }
   for (const bool stop_early : {false, true}) {
     reading_ahead_files files(fake, {3, 3, 64 * record_size, 64, false});
     const std::unique_ptr<read_ahead> ahead = files.start_read_ahead(request);
