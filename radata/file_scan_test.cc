@@ -84,17 +84,6 @@ std::string area_line(const std::string& number, const std::string& name) {
   return "{15}\xfe {2}Reading file area #" + number + "; {14}" + name + "{2} ...\r{clr}";
 }
 
-// The ranked table is built elsewhere; until it takes records, the tests of what reaches it wait.
-bool table_takes_records() {
-  rank_table table;
-  header_record record;
-  std::copy_n("A.ZIP", 6, record.bytes.begin());
-  record.bytes[header_downloads_offset] = 1;
-  return offer_record(table, 40, record).has_value();
-}
-#define SKIP_UNTIL_TABLE_TAKES_RECORDS() \
-  if (!table_takes_records()) GTEST_SKIP() << "offer_record takes no records yet"
-
 }  // namespace
 
 TEST(OpenFilesRa, MissingFileFailsWithCode12) {
@@ -386,7 +375,6 @@ TEST(ReadDescription, FailedReadIsToldApartFromTheEndOfTheFile) {
 }
 
 TEST(ScanFileAreas, OnlyListedDownloadedNamedFilesReachTheTable) {
-  SKIP_UNTIL_TABLE_TAKES_RECORDS();
   board_builder board = board_builder()
                             .area(1, "Utilities", 0)
                             .file(1, "KEEP.ZIP", 5, "Kept.")
@@ -409,7 +397,6 @@ TEST(ScanFileAreas, OnlyListedDownloadedNamedFilesReachTheTable) {
 }
 
 TEST(ScanFileAreas, OneLineModeNeverKeepsBytesOfAReplacedEntry) {
-  SKIP_UNTIL_TABLE_TAKES_RECORDS();
   scan_run s{board_builder()
                  .area(1, "Utilities", 0)
                  .file(1, "FIRST.ZIP", 1, "A first description, long enough to fill the line")
@@ -422,7 +409,6 @@ TEST(ScanFileAreas, OneLineModeNeverKeepsBytesOfAReplacedEntry) {
 }
 
 TEST(ScanFileAreas, RecordsCutBetweenPiecesOfTheHeaderFileArriveWhole) {
-  SKIP_UNTIL_TABLE_TAKES_RECORDS();
   // The only downloaded files of a long area lie where one piece of the header file ends and the
   // next begins, and at both ends of the file.
   const std::size_t records = 3 * header_read_size / header_record_size + 10;
@@ -469,13 +455,10 @@ TEST(ScanFileAreas, WholeRunOverSeveralAreas) {
   EXPECT_NE(std::string::npos, games);
   EXPECT_EQ(std::string::npos, shown.find("Sysop's Corner"));
   EXPECT_LT(games, shown.find("Sorting "));
-  if (table_takes_records()) {
-    EXPECT_NE(std::string::npos, shown.find("Sorting {15}3 {3}files ..."));
-  }
+  EXPECT_NE(std::string::npos, shown.find("Sorting {15}3 {3}files ..."));
 }
 
 TEST(ScanFileAreas, TableMatchesTheLiteralRankingOnABoardOfTies) {
-  SKIP_UNTIL_TABLE_TAKES_RECORDS();
   // Few distinct counts and names that differ only in case, so that ties are everywhere and the
   // selection sort's exchanges decide which of the equal files stay and in what order.
   const char* const names[] = {"A.ZIP", "a.zip", "README", "readme", "readme.txt", "README.TXT", "_NEW.ZIP",
