@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -18,15 +19,22 @@ constexpr std::size_t page_size = 4096;
 
 class threaded_read_ahead final : public read_ahead {
  public:
-  threaded_read_ahead(read_ahead_request request, const reader_settings& settings)
-      : request_(std::move(request)), settings_(settings), slots_(std::max<std::size_t>(settings.slots, 1)) {}
+  threaded_read_ahead(read_ahead_request request, const reader_settings& settings,
+                      std::function<file_opener()> opener_for_reader)
+      : request_(std::move(request)),
+        settings_(settings),
+        opener_for_reader_(std::move(opener_for_reader)),
+        slots_(std::max<std::size_t>(settings.slots, 1)) {}
 
-  void start(int readers, const std::function<file_opener()>& opener_for_reader) {
+  // A host that gives no more threads, or no memory for one: the caller reads with the readers it
+  // has, or alone.
+  void start(int readers) {
     for (int i = 0; i < readers; ++i) {
       try {
-        threads_.emplace_back([this, opener_for_reader] { read_files(opener_for_reader()); });
+        threads_.emplace_back([this] { read_files(); });
       } catch (const std::system_error&) {
-        // A host that gives no more threads: the caller reads with the readers it has, or alone.
+        break;
+      } catch (const std::bad_alloc&) {
         break;
       }
     }
@@ -119,8 +127,10 @@ class threaded_read_ahead final : public read_ahead {
            slots_[next % slots_.size()].state != slot_state::reading;
   }
 
-  void read_files(const file_opener& open) {
-    piece_buffer buffer(settings_.piece_size);
+  void read_files() {
+    // Made as the first file needs them, so that a reader which cannot get them gives up a file.
+    std::optional<file_opener> open;
+    std::optional<piece_buffer> buffer;
     std::unique_lock lock(mutex_);
     for (;;) {
       const auto may_go_on = [&] {
@@ -138,8 +148,15 @@ class threaded_read_ahead final : public read_ahead {
       s.state = slot_state::reading;
       s.index = index;
       lock.unlock();
-      if (!s.bytes) s.bytes.reset(new char[settings_.slot_size]);
-      const std::optional<std::size_t> kept = read_file(open, index, buffer, s.bytes.get());
+      std::optional<std::size_t> kept;
+      try {
+        if (!open) open.emplace(opener_for_reader_());
+        if (!buffer) buffer.emplace(settings_.piece_size);
+        if (!s.bytes) s.bytes.reset(new char[settings_.slot_size]);
+        kept = read_file(*open, index, *buffer, s.bytes.get());
+      } catch (const std::bad_alloc&) {
+        // No memory for the file: it is the caller's to read, as one the reader cannot open.
+      }
       lock.lock();
       s.kept = kept.has_value();
       s.size = kept.value_or(0);
@@ -181,6 +198,7 @@ class threaded_read_ahead final : public read_ahead {
 
   const read_ahead_request request_;
   const reader_settings settings_;
+  const std::function<file_opener()> opener_for_reader_;
   std::mutex mutex_;
   std::condition_variable for_readers_, for_consumer_;
   std::vector<slot> slots_;
@@ -197,7 +215,7 @@ class threaded_read_ahead final : public read_ahead {
 
 std::unique_ptr<read_ahead> start_reader_threads(read_ahead_request request, const reader_settings& settings,
                                                  std::function<file_opener()> opener_for_reader) {
-  auto ahead = std::make_unique<threaded_read_ahead>(std::move(request), settings);
-  ahead->start(std::max(settings.readers, 0), opener_for_reader);
+  auto ahead = std::make_unique<threaded_read_ahead>(std::move(request), settings, std::move(opener_for_reader));
+  ahead->start(std::max(settings.readers, 0));
   return ahead;
 }

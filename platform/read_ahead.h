@@ -23,7 +23,8 @@ struct reader_settings {
   bool caller_reads_files_not_begun = true;
 };
 
-// Starts `settings.readers` threads on the request; `opener_for_reader` is called once on each
-// of them for the opener it reads with.
+// Starts `settings.readers` threads on the request; `opener_for_reader` is called on each of them
+// for the opener it reads with, as it begins its first file. A reader that cannot get memory for
+// a file (its opener, its buffers, the file's sieve) hands that file over as nothing.
 std::unique_ptr<read_ahead> start_reader_threads(read_ahead_request request, const reader_settings& settings,
                                                  std::function<file_opener()> opener_for_reader);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,6 +118,49 @@ TEST(ReadAhead, FilesPassedOverReadersStoppedHalfWayAndNoReaderAtAll) {
     // Without a sieve every record is kept; files asked for past others are read all the same.
     for (const std::size_t i : {5u, 6u, 20u, 39u}) {
       EXPECT_EQ(std::optional<std::string_view>(fake.contents(request.paths[i])), ahead->take(i)) << i;
+    }
+  }
+}
+
+TEST(ReadAhead, AReaderWithoutMemoryForAFileLeavesItToTheCaller) {
+  // The memory a reader asks for on its way: its opener (the first a reader asks for, given once
+  // only on the second asking), a file's opening and a file's sieve.
+  fake_files fake;
+  read_ahead_request request;
+  std::vector<std::optional<std::string>> expected;
+  for (int n = 0; n < 30; ++n) {
+    request.paths.push_back("C:\\F" + std::to_string(n));
+    fake.add_file(request.paths.back(), records(n * 100, 20));
+    const bool no_memory = n % 5 == 3 || n % 7 == 4;
+    expected.push_back(no_memory ? std::nullopt : std::optional(even_of(fake.contents(request.paths.back()))));
+  }
+  request.record_size = record_size;
+  request.make_sieve = [](std::size_t index) -> std::unique_ptr<record_sieve> {
+    if (index % 7 == 4) throw std::bad_alloc();
+    return std::make_unique<even_records>();
+  };
+  for (const int readers : {1, 3}) {
+    SCOPED_TRACE(readers);
+    reading_ahead_files files(fake, {});
+    std::atomic<int> openers_asked_for{0};
+    const std::unique_ptr<read_ahead> ahead =
+        start_reader_threads(request, {readers, 4, 64 * record_size, 48, false}, [&] {
+          // With one reader the file it is asked for on is the first; with more, which reader asks
+          // first for which file is not known, so only the one reader's opener fails.
+          if (readers == 1 && openers_asked_for++ == 0) throw std::bad_alloc();
+          return file_opener([&](std::string_view path) {
+            if (path.ends_with("3") || path.ends_with("8")) throw std::bad_alloc();
+            return files.open_read(path);
+          });
+        });
+    for (std::size_t i = 0; i < request.paths.size(); ++i) {
+      SCOPED_TRACE(request.paths[i]);
+      const std::optional<std::string_view> kept = ahead->take(i);
+      const std::optional<std::string> wanted = readers == 1 && i == 0 ? std::nullopt : expected[i];
+      EXPECT_EQ(wanted, kept ? std::optional<std::string>(*kept) : std::nullopt);
+    }
+    if (readers == 1) {
+      EXPECT_EQ(2, openers_asked_for.load());
     }
   }
 }
