@@ -134,6 +134,12 @@ TEST(CrossHost, TheSameBoardGivesTheSameBytesOnBothHosts) {
       {"the log cannot be opened",
        [](const fs::path& c) { write_failure_board(c); fs::remove(c / "RA" / "HITBO.LOG"); fs::create_directories(c / "RA" / "HITBO.LOG" / "in"); },
        {"LOG"}, 16},
+      {"a number of days that is none", plain, {"LOG", "NEW=abc"}, 17},
+      {"a list file that is missing", plain, {"LOG", "EXCLUDE=@C:\\NOPE.TXT"}, 17},
+      {"an art file that is missing", plain, {"LOG", "HEADER=NOPE"}, 17},
+      {"HITBO.HIS cannot be written",
+       [](const fs::path& c) { write_failure_board(c); fs::create_directories(c / "RA" / "HITBO.HIS" / "in"); },
+       {"LOG", "RISING=7"}, 18},
   };
   for (const cross_case& r : cases) {
     SCOPED_TRACE(r.name);
