@@ -10,9 +10,7 @@
 template <typename Step>
 std::optional<exit_code> stop_code(Step&& step) {
   try {
-    step();
-  } catch (const step_failure& failure) {
-    return failure.code;
+    if (const std::optional<step_failure> failure = failure_of(step)) return failure->code;
   } catch (const run_stopped& stop) {
     return stop.code;
   }
