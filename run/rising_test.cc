@@ -364,13 +364,12 @@ TEST(RisingSwitch, DaysFromOneTo365) {
     const char* argument;
     const char* reason;  // nothing for a value that can be used
   };
-  const char* const out_of_range = "not a number of days from 1 to 365";
-  const char* const no_number = "not a number of days from 0 to 65535";
+  // One reason for every value it cannot use, a number or not.
+  const char* const bad = "not a number of days from 1 to 365";
   const row rows[] = {
-      {"RISING=1", nullptr},       {"rising=365", nullptr},     {"RISING=007", nullptr},
-      {"RISING=0", out_of_range},  {"RISING=366", out_of_range}, {"RISING=65536", no_number},
-      {"RISING=", no_number},      {"RISING=7x", no_number},    {"RISING=-7", no_number},
-      {"RISING= 7", no_number},
+      {"RISING=1", nullptr},  {"rising=365", nullptr}, {"RISING=007", nullptr}, {"RISING=0", bad},
+      {"RISING=366", bad},    {"RISING=65536", bad},   {"RISING=", bad},        {"RISING=7x", bad},
+      {"RISING=-7", bad},     {"RISING=-1", bad},      {"RISING= 7", bad},      {"RISING=abc", bad},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.argument);
