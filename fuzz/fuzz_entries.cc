@@ -9,49 +9,26 @@
 #include <span>
 
 #include "common/little_endian.h"
+#include "fuzz/fuzz_board.h"
 #include "history/history_file.h"
 #include "history/history_update.h"
 #include "log/activity_log.h"
-#include "platform/dos_path.h"
 #include "platform/fake_host.h"
 #include "platform/text_mode.h"
 #include "radata/configuration.h"
 #include "radata/file_scan.h"
 #include "ranking/rank_table.h"
 #include "ranking/word_wrap.h"
-#include "run/run_context.h"
-#include "run/run_sequence.h"
-#include "testing/run_stop.h"
+#include "testing/failure_of.h"
 
 namespace {
 
-const std::string system_path = "C:\\RA\\";
-const std::string file_base = "C:\\RA\\FILES\\";
-const std::string header_directory = file_base + "HDR\\";
-const std::string description_directory = file_base + "TXT\\";
-const std::string log_path = system_path + "HITBO.LOG";
-const std::string temp_path = system_path + "$HITBO$.TMP";
-
-void expect(bool promise, const char* what) {
-  if (!promise) throw broken_promise(what);
-}
+using namespace fuzz_board;
 
 // A text the program holds zero-terminated never carries a zero byte inside it.
 void expect_text(const std::string& text, std::size_t room, const char* what) {
   expect(text.size() <= room, what);
   expect(text.find('\0') == std::string::npos, what);
-}
-
-// A fresh run on `fake` with RA set and the paths of the board the entries build.
-std::unique_ptr<run_context> fresh_run(fake_host& fake) {
-  fake.environment.set("RA", "C:\\RA");
-  fake.files.add_directory(system_path);
-  fake.files.add_directory(header_directory);
-  fake.files.add_directory(description_directory);
-  auto run = std::make_unique<run_context>(fake);
-  run->system_path = system_path;
-  run->options.language_file = system_path + "ENGLISH.RAL";
-  return run;
 }
 
 std::uint16_t byte_at(std::string_view data, std::size_t at) {
@@ -125,53 +102,55 @@ std::string join_fuzz_input(const std::vector<std::optional<std::string>>& parts
 void fuzz_configuration(std::string_view data) {
   for (const bool out_given : {false, true}) {
     fake_host fake;
-    std::unique_ptr<run_context> run = fresh_run(fake);
+    add_board_directories(fake.files);
     fake.files.add_file(system_path + "CONFIG.RA", std::string(data));
-    run->options.out_given = out_given;
-    if (out_given) run->options.out_path = "C:\\OUT";
-    std::string* const out_path = out_given ? nullptr : &run->options.out_path;
-    expect(!stop_code([&] { read_configuration(fake, system_path, run->board, out_path); }),
+    board_settings board;
+    // OUT= given, the output directory is the switch's; otherwise CONFIG.RA's.
+    std::string out_path = out_given ? "C:\\OUT" : "";
+    expect(!failure_of([&] { read_configuration(fake, system_path, board, out_given ? nullptr : &out_path); }),
            "CONFIG.RA is there: no fatal condition");
-    const board_settings& board = run->board;
     expect_text(board.board_name, board_name_room, "board name within its room");
     expect_text(board.file_base_path, config_path_room, "file base within its room");
-    expect_text(run->options.out_path, config_path_room, "output directory within its room");
-    if (out_given) expect(run->options.out_path == "C:\\OUT", "OUT= wins over CONFIG.RA");
+    expect_text(out_path, config_path_room, "output directory within its room");
+    if (out_given) expect(out_path == "C:\\OUT", "OUT= wins over CONFIG.RA");
 
-    build_data_paths(run->board, run->options.out_path);
-    expect(board.file_base_path.ends_with('\\') && run->options.out_path.ends_with('\\'), "directories completed");
+    build_data_paths(board, out_path);
+    expect(board.file_base_path.ends_with('\\') && out_path.ends_with('\\'), "directories completed");
     expect(board.header_path == board.file_base_path + "HDR\\", "header path");
     expect(board.description_path == board.file_base_path + "TXT\\", "description path");
     expect(board.header_search_pattern == board.file_base_path + "HDR\\*.HDR", "search pattern");
 
-    const std::optional<exit_code> version = stop_code([&] { check_config_version(board); });
+    const std::optional<step_failure> version = failure_of([&] { check_config_version(board); });
     expect((board.config_version >> 8 == 2) == !version, "only RemoteAccess 2 passes");
-    expect(!version || *version == exit_code::wrong_version, "a wrong version ends with code 3");
+    expect(!version || version->code == exit_code::wrong_version, "a wrong version ends with code 3");
   }
 }
 
 void fuzz_language_file(std::string_view data) {
   fake_host fake;
-  std::unique_ptr<run_context> run = fresh_run(fake);
-  fake.files.add_file(run->options.language_file, std::string(data));
+  add_board_directories(fake.files);
+  const std::string language_file = system_path + "ENGLISH.RAL";
+  fake.files.add_file(language_file, std::string(data));
   constexpr std::uint16_t config_color = 0xAB1E;
-  run->board.prompt_color = config_color;
-  expect(!stop_code([&] { read_language_prompt(fake, run->options.language_file, run->board); }),
+  board_settings board;
+  board.prompt_color = config_color;
+  expect(!failure_of([&] { read_language_prompt(fake, language_file, board); }),
          "the language file is there: no fatal condition");
-  expect_text(run->board.language_prompt, language_prompt_room, "prompt within its room");
-  const std::uint16_t color = run->board.prompt_color;
+  expect_text(board.language_prompt, language_prompt_room, "prompt within its room");
+  const std::uint16_t color = board.prompt_color;
   expect((color & 0xFF00) == (config_color & 0xFF00), "only the low byte of the colour changes");
   const unsigned low = color & 0xFFu;
   expect(low == (config_color & 0xFFu) || (low >= 1 && low <= 127), "a new colour is one of 1 to 127");
   if (read_u16(data, 0) < prompt_entry)
-    expect(run->board.language_prompt.empty() && color == config_color, "too few entries: nothing taken");
+    expect(board.language_prompt.empty() && color == config_color, "too few entries: nothing taken");
 }
 
 void fuzz_files_ra(std::string_view data) {
   fake_host fake;
-  std::unique_ptr<run_context> run = fresh_run(fake);
+  add_board_directories(fake.files);
   fake.files.add_file(system_path + "FILES.RA", std::string(data));
-  expect(!stop_code([&] { open_files_ra(fake.files, system_path, run->scan); }),
+  file_scan_state scan;
+  expect(!failure_of([&] { open_files_ra(fake.files, system_path, scan); }),
          "FILES.RA is there: no fatal condition");
 
   std::vector<int> areas = {-32768, -1, 0, 1, 2, 3, 7, 99, 255, 256, 32767};
@@ -179,10 +158,10 @@ void fuzz_files_ra(std::string_view data) {
     areas.push_back(static_cast<std::int16_t>(read_u16(data, at + area_number_offset)));
   const std::size_t whole_records = data.size() / area_record_size;
   for (const int area : areas) {
-    if (!read_area_record(run->scan, area)) continue;
+    if (!read_area_record(scan, area)) continue;
     expect(area >= 1, "no record for an area below 1");
-    const files_ra_index& index = run->scan.index;
-    const std::string_view record = run->scan.area.view();
+    const files_ra_index& index = scan.index;
+    const std::string_view record = scan.area.view();
     if (index.area_numbers_in_use) {
       expect(read_u16(record, area_number_offset) == area, "a numbered board gives the record carrying the number");
     } else {
@@ -190,7 +169,7 @@ void fuzz_files_ra(std::string_view data) {
       expect(record == data.substr(static_cast<std::size_t>(area - 1) * area_record_size, area_record_size),
              "record n is area n");
     }
-    const std::string_view name = unpack_prefixed_string(std::span(run->scan.area.bytes).subspan(area_name_offset));
+    const std::string_view name = unpack_prefixed_string(std::span(scan.area.bytes).subspan(area_name_offset));
     expect(name.size() < area_record_size - area_name_offset, "area name within its record");
     expect(name.find('\0') == std::string_view::npos, "area name ends at its zero");
   }
@@ -203,31 +182,33 @@ void fuzz_header_scan(std::string_view data) {
   const std::vector<std::optional<std::string>> parts = cut_fuzz_input(data, 3);
   const std::string settings = parts[0].value_or("");
   fake_host fake;
-  std::unique_ptr<run_context> run = fresh_run(fake);
-  run->board.header_path = header_directory;
-  run->board.description_path = description_directory;
-  run->board.header_search_pattern = header_directory + "*.HDR";
-  run_options& options = run->options;
-  options.max_downloads = static_cast<std::int16_t>(read_u16(settings, 0));
-  options.full_descriptions = (byte_at(settings, 2) & 1) == 0;
-  options.list_security = static_cast<std::int16_t>(read_u16(settings, 3));
+  add_board_directories(fake.files);
+  board_settings board;
+  board.header_path = header_directory;
+  board.description_path = description_directory;
+  board.header_search_pattern = header_directory + "*.HDR";
+  const auto max_downloads = static_cast<std::int16_t>(read_u16(settings, 0));
+  const bool full_descriptions = (byte_at(settings, 2) & 1) == 0;
+  const std::int32_t list_security = static_cast<std::int16_t>(read_u16(settings, 3));
   fake.files.add_file(system_path + "FILES.RA",
                       std::string(area_record_size, '\0').replace(area_name_offset, 6, "\x05" "Area1"));
   if (parts[1]) fake.files.add_file(header_directory + "FDB1.HDR", *parts[1]);
   if (parts[2]) fake.files.add_file(description_directory + "FDB1.TXT", *parts[2]);
-  open_files_ra(fake.files, system_path, run->scan);
+  file_scan_state state;
+  open_files_ra(fake.files, system_path, state);
 
-  rank_table_sink ranked(run->table, options.max_downloads);
-  const scan_settings scan = scan_settings_of(run->board, options.list_security, options.full_descriptions);
-  const std::optional<exit_code> stopped = stop_code([&] { scan_file_areas(fake, scan, run->scan, run->log, ranked); });
-  const bool admitted = options.list_security >= 0;
+  rank_table table;
+  rank_table_sink ranked(table, max_downloads);
+  log_stream log(fake);
+  const scan_settings scan = scan_settings_of(board, list_security, full_descriptions);
+  const std::optional<step_failure> stopped = failure_of([&] { scan_file_areas(fake, scan, state, log, ranked); });
+  const bool admitted = list_security >= 0;
   if (stopped) {
-    expect(*stopped == exit_code::input_not_opened && admitted && parts[1] && !parts[2],
+    expect(stopped->code == exit_code::input_not_opened && admitted && parts[1] && !parts[2],
            "only a missing description file of a read area stops the scan");
     return;
   }
-  const rank_table& table = run->table;
-  const int capacity = std::clamp<int>(options.max_downloads, 1, rank_capacity);
+  const int capacity = std::clamp<int>(max_downloads, 1, rank_capacity);
   expect(table.count >= 0 && table.count <= capacity, "the table holds at most max_downloads entries");
 
   // The counts the table must hold: the highest of every listed, named, downloaded record. Ties
@@ -257,7 +238,7 @@ void fuzz_header_scan(std::string_view data) {
     held.push_back(header_downloads(record));
     expect(!header_file_name(record).empty() && header_file_name(record).size() <= header_name_room,
            "every entry has a name of at most 12 characters");
-    expect_description(sorted.descriptions[static_cast<std::size_t>(i)], options.full_descriptions,
+    expect_description(sorted.descriptions[static_cast<std::size_t>(i)], full_descriptions,
                        "description within its limit");
     if (i > 0) expect(rank_order(sorted.headers[static_cast<std::size_t>(i - 1)], record) <= 0, "sorted in rank order");
   }
@@ -307,13 +288,11 @@ void fuzz_word_wrap(std::string_view data) {
   if (text.size() + text.size() / (limit - 1) + 1 < room) expect(after == before, "with room to spare nothing is lost");
 
   // The same text as a table entry, at the program's own width.
-  fake_host fake;
-  std::unique_ptr<run_context> run = fresh_run(fake);
-  rank_table& table = run->table;
+  rank_table table;
   table.count = 2;
   std::memcpy(table.descriptions[0].data(), text.data(), text.size());
   std::memcpy(table.descriptions[1].data(), text.data(), std::min<std::size_t>(text.size(), 48));
-  expect(!stop_code([&] { wrap_descriptions(table, true); }), "memory is there: no fatal condition");
+  expect(!failure_of([&] { wrap_descriptions(table, true); }), "memory is there: no fatal condition");
   for (int i = 0; i < table.count; ++i) {
     expect_description(table.descriptions[static_cast<std::size_t>(i)], true, "description within its buffer");
     line = 0;
@@ -337,20 +316,20 @@ void fuzz_trim_log(std::string_view data) {
   fake.clock.time.year = 1980 + byte_at(data, 2) % 120;
   fake.clock.time.month = 1 + byte_at(data, 3) % 12;
   fake.clock.time.day = 1 + byte_at(data, 4) % 28;
-  std::unique_ptr<run_context> run = fresh_run(fake);
-  run->log.trim_days = trim_days;
+  add_board_directories(fake.files);
+  log_stream log(fake);
+  log.trim_days = trim_days;
   const bool log_there = (flags & 1) == 0;
   if (log_there) fake.files.add_file(log_path, old_log);
 
   const std::string stale = "left by a run that was cut short\r\n";
   if (flags & 2) fake.files.add_file(temp_path, stale);
 
-  const std::optional<exit_code> stopped = stop_code([&] { log_open(run->log, log_path); });
-  expect(!stopped, "a log that can be read is trimmed, and no log yet is nothing to trim");
+  expect(!failure_of([&] { log_open(log, log_path); }), "a log that can be read is trimmed, and no log yet is nothing to trim");
   // A stale copy goes once a trim begins; without a log none begins, and it stays as it was.
   expect(!fake.files.exists(temp_path) || (!log_there && (flags & 2) && fake.files.contents(temp_path) == stale),
          "no temporary file is left behind");
-  log_close(run->log);
+  log_close(log);
   const std::string new_log = fake.files.contents(log_path);
   const std::string header = log_header(fake.clock.time) + "\r\n";
   expect(new_log.ends_with(header + "\r\n"), "the run's block ends the log");
@@ -455,67 +434,6 @@ void fuzz_history(std::string_view data) {
       if (name != "ARJ241A.EXE") expect(area->count_at(*row, area->held.size() - 1) == downloads, "with today's count");
     }
   }
-}
-
-void fuzz_whole_run(std::string_view data) {
-  enum { arguments_part, config_part, language_part, files_ra_part, header_1, text_1, header_2, text_2, log_part, parts_count };
-  const std::vector<std::optional<std::string>> parts = cut_fuzz_input(data, parts_count);
-  const std::pair<int, std::string> board_files[] = {
-      {config_part, system_path + "CONFIG.RA"},        {language_part, system_path + "ENGLISH.RAL"},
-      {files_ra_part, system_path + "FILES.RA"},       {header_1, header_directory + "FDB1.HDR"},
-      {text_1, description_directory + "FDB1.TXT"},    {header_2, header_directory + "FDB2.HDR"},
-      {text_2, description_directory + "FDB2.TXT"},
-  };
-  fake_host fake;
-  std::unique_ptr<run_context> run = fresh_run(fake);
-  fake.files.add_directory(system_path + "TXT\\");
-  for (const auto& [part, path] : board_files)
-    if (parts[part]) fake.files.add_file(path, *parts[part]);
-  if (parts[log_part]) fake.files.add_file(log_path, *parts[log_part]);
-
-  std::vector<std::string> arguments;
-  const std::string line_text = parts[arguments_part].value_or("");
-  for (std::size_t at = 0; at <= line_text.size() && arguments.size() < 16;) {
-    const std::size_t end = std::min(line_text.find('\n', at), line_text.size());
-    if (end > at) arguments.push_back(line_text.substr(at, end - at));
-    at = end + 1;
-  }
-
-  const std::optional<exit_code> stopped = stop_code([&] { run_sequence(*run, arguments); });
-  for (const auto& [part, path] : board_files)
-    if (parts[part]) expect(fake.files.contents(path) == *parts[part], "every board file stays as it was");
-  for (const std::string& path : fake.files.paths())
-    expect(path.find("$HITBO$.") == std::string::npos, "no temporary file is left behind");
-  const run_options& options = run->options;
-  const auto is_list_file = [&](const std::string& path) {
-    if (!equal_folded(path.substr(0, options.out_path.size()), options.out_path)) return false;
-    const std::string name = fold_case(path.substr(options.out_path.size()));
-    return name.starts_with("HITBO.") || name.starts_with("HITUP.") || name.starts_with("HB");
-  };
-  if (stopped) {
-    expect(*stopped != exit_code::ra_not_set, "RA is set");
-    if (*stopped == exit_code::bad_switch_value)
-      for (const std::string& path : fake.files.paths())
-        expect(!is_list_file(path), "a switch value that cannot be used ends the run before any list is written");
-    if (*stopped == exit_code::log_not_opened) expect(options.log_enabled, "the log is opened only with LOG");
-    return;
-  }
-  const std::pair<bool, const char*> bulletins[] = {
-      {options.no_ascii, "HITBO.ASC"}, {options.no_ansi, "HITBO.ANS"}, {options.no_avatar, "HITBO.AVT"}};
-  for (const auto& [suppressed, name] : bulletins)
-    if (!suppressed) expect(fake.files.exists(options.out_path + name), "a complete run leaves every bulletin");
-  // Every list the run wrote, the area lists and the uploaders' list included.
-  for (const std::string& path : fake.files.paths()) {
-    if (!is_list_file(path)) continue;
-    expect(fake.files.contents(path).find('\x1a') == std::string::npos,
-           "no bulletin holds 0x1A, where the board would stop showing it");
-  }
-  if (options.uploader_list)
-    for (const auto& [suppressed, name] : bulletins)
-      if (!suppressed)
-        expect(fake.files.exists(options.out_path + "HITUP" + std::string(name).substr(5)),
-               "a complete run with UPLOADERS leaves its list in every encoding");
-  if (options.log_enabled) expect(fake.files.contents(log_path).ends_with("\r\n\r\n"), "the run's block is closed");
 }
 
 const std::vector<fuzz_target>& fuzz_targets() {

@@ -89,7 +89,7 @@ struct history_area {
 
 enum class history_damage {
   none,
-  unreadable,    // the host failed a read
+  unreadable,    // the host failed a read (or, to history_update, would not open the file)
   signature,     // not a history file
   version,       // a history of another version of the program
   truncated,     // it ends before its end mark

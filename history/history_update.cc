@@ -4,7 +4,7 @@
 
 history_update::history_update(host_files& files, std::string history_path, std::string temp_path,
                                const calendar_date& today, int days)
-    : files_(files), history_path_(std::move(history_path)), temp_(files, std::move(temp_path)), visited_(65536) {
+    : files_(files), history_path_(std::move(history_path)), visited_(65536) {
   // A directory in the history's place is no history: the new one cannot take its place either,
   // which put_in_place reports.
   if (!files_.directory_exists(history_path_)) {
@@ -16,13 +16,19 @@ history_update::history_update(host_files& files, std::string history_path, std:
       } else {
         reader_.reset();
       }
+    } else if (!nothing_named(files_, history_path_)) {
+      // There, but the host does not let it be opened: no damage of its content.
+      damage_ = history_damage::unreadable;
     }
   }
   plan_ = plan_rising(old_snapshots_, today, days);
+  // A history the host cannot open or read stands as it is, and no new one is begun beside it.
+  if (damage_ == history_damage::unreadable) return;
   std::vector<calendar_date> snapshots;
   for (const std::size_t s : plan_.kept) snapshots.push_back(old_snapshots_[s]);
   snapshots.push_back(today);
-  if (temp_.created()) writer_ = std::make_unique<history_writer>(temp_.output(), snapshots);
+  temp_.emplace(files_, std::move(temp_path));
+  if (temp_->created()) writer_ = std::make_unique<history_writer>(temp_->output(), snapshots);
 }
 
 history_update::~history_update() = default;
@@ -41,7 +47,7 @@ void history_update::begin_area(std::uint16_t number) {
   tracked_ = number != 0 && !visited_[number];
   if (!tracked_) return;
   visited_[number] = true;
-  if (reader_) old_area_ = reader_->read_area(number);
+  if (reader_) old_area_ = read_old_area(number);
   if (old_area_ && plan_.compared) compared_position_ = old_area_->held_position(*plan_.compared);
   old_heads_.clear();
   if (compared_position_)
@@ -80,7 +86,7 @@ void history_update::finish_scan() {
   if (reader_) {
     for (const std::uint16_t number : reader_->areas()) {
       if (visited_[number]) continue;
-      const std::optional<history_area> old = reader_->read_area(number);
+      const std::optional<history_area> old = read_old_area(number);
       if (old) write_merged(&*old, nullptr);
     }
   }
@@ -91,8 +97,16 @@ bool history_update::put_in_place() {
   finish_scan();
   // Closed first, so that the new file can take its place on every host.
   reader_.reset();
-  if (!writer_ || writer_->failed()) return false;
-  return temp_.put_in_place(history_path_);
+  if (!writer_ || writer_->failed() || old_area_lost_) return false;
+  return temp_->put_in_place(history_path_);
+}
+
+std::optional<history_area> history_update::read_old_area(std::uint16_t number) {
+  std::optional<history_area> area = reader_->read_area(number);
+  // An area the old history holds but that no longer reads (a read the host fails, or the file
+  // changed since it was checked) would be lost with it: the old history then stands.
+  if (!area && reader_->holds_area(number)) old_area_lost_ = true;
+  return area;
 }
 
 void history_update::write_merged(const history_area* old, std::vector<scanned_file>* today) {

@@ -19,6 +19,8 @@ class history_update {
  public:
   // Reads and checks the history at `history_path` (missing, empty or a directory: no history;
   // damaged: no history, and `damage` says what was wrong) and begins the new one at `temp_path`.
+  // A history that is there but cannot be opened or read (`damage` is `unreadable`) is no history
+  // for this run and is left as it is: no new one is begun, and put_in_place fails.
   history_update(host_files& files, std::string history_path, std::string temp_path, const calendar_date& today,
                  int days);
   ~history_update();
@@ -43,8 +45,8 @@ class history_update {
   void end_area();
   // After the scan: the areas it did not read go on with the snapshots still kept, then the end mark.
   void finish_scan();
-  // Puts the new history in place of the old one; false when any of it could not be written, and
-  // the old one then stands as it was.
+  // Puts the new history in place of the old one; false when any of it could not be written, or
+  // an area of the old one could not be read again, and the old one then stands as it was.
   bool put_in_place();
 
  private:
@@ -53,6 +55,7 @@ class history_update {
     std::uint16_t downloads;
   };
   void write_merged(const history_area* old, std::vector<scanned_file>* today);
+  std::optional<history_area> read_old_area(std::uint16_t number);
 
   host_files& files_;
   std::string history_path_;
@@ -60,7 +63,7 @@ class history_update {
   history_damage damage_ = history_damage::none;
   std::vector<calendar_date> old_snapshots_;
   rising_plan plan_;
-  temporary_file temp_;
+  std::optional<temporary_file> temp_;  // none beside a history that cannot be read
   std::unique_ptr<history_writer> writer_;
   std::vector<bool> visited_;  // by area number
   bool in_area_ = false, tracked_ = false;
@@ -71,4 +74,5 @@ class history_update {
   std::optional<std::size_t> compared_position_;  // in old_area_'s counts
   std::vector<scanned_file> today_;
   bool finished_ = false;
+  bool old_area_lost_ = false;  // an area of the old history could not be read again
 };

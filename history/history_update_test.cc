@@ -181,27 +181,42 @@ TEST(HistoryUpdate, DamagedHistoryIsReplacedByANewOne) {
   EXPECT_EQ((std::vector<int>{9}), counts_of(stored, 1, "A.ZIP"));
 }
 
-TEST(HistoryUpdate, HistoryThatCannotBeWrittenLeavesTheOldOne) {
+TEST(HistoryUpdate, HistoryThatCannotBeWrittenOrReadLeavesTheOldOne) {
   struct row {
     file_operation operation;
     const char* path;
+    std::size_t after_bytes;
+    history_damage damage;
+    std::optional<std::uint16_t> window;  // A.ZIP's downloads in the window
     const char* what;
+    bool large = false;  // an area after A.ZIP's makes the history larger than one read of it
   };
+  scanned_area large_area{2, {}};
+  for (int i = 0; i < 20000; ++i) large_area.files.emplace_back("F" + std::to_string(10000 + i) + ".ZIP", 1000 + i);
   const row rows[] = {
-      {file_operation::create, temp_path, "the system directory refuses the temporary file"},
-      {file_operation::write, temp_path, "the disk is full"},
-      {file_operation::close, temp_path, "the last write fails at the close"},
-      {file_operation::rename, temp_path, "the new one cannot take the old one's place"},
+      {file_operation::create, temp_path, 0, history_damage::none, 5, "the system directory refuses the temporary file"},
+      {file_operation::write, temp_path, 0, history_damage::none, 5, "the disk is full"},
+      {file_operation::close, temp_path, 0, history_damage::none, 5, "the last write fails at the close"},
+      {file_operation::rename, temp_path, 0, history_damage::none, 5, "the new one cannot take the old one's place"},
+      // No damage of its content: the run goes on as a first run, and nothing is begun beside it.
+      {file_operation::open, history_path, 0, history_damage::unreadable, out_of_list(), "the old one cannot be opened"},
+      {file_operation::read, history_path, 12, history_damage::unreadable, out_of_list(), "a read of the old one fails"},
+      // Sound when checked, but its first area cannot be read again during the scan.
+      {file_operation::seek, history_path, 0, history_damage::none, out_of_list(), "the old one fails later", true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     fake_files files;
-    run_night(files, dec15, 7, {{1, {{"A.ZIP", 4}}}});
+    std::vector<scanned_area> board = {{1, {{"A.ZIP", 4}}}};
+    if (r.large) board.push_back(large_area);
+    run_night(files, dec15, 7, board);
     const std::string old = files.contents(history_path);
-    files.fail_on(r.operation, r.path);
-    const night failed = run_night(files, dec22, 7, {{1, {{"A.ZIP", 9}}}});
+    files.fail_on(r.operation, r.path, r.after_bytes);
+    board[0].files[0].second = 9;
+    const night failed = run_night(files, dec22, 7, board);
+    EXPECT_EQ(r.damage, failed.damage);
     EXPECT_FALSE(failed.placed);
-    EXPECT_EQ(5, failed.windows.at("1:A.ZIP"));  // the list is still made
+    EXPECT_EQ(r.window, failed.windows.at("1:A.ZIP"));  // the list is still made
     EXPECT_EQ(old, files.contents(history_path));
     EXPECT_FALSE(files.exists(temp_path));
   }

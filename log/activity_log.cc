@@ -84,13 +84,6 @@ bool copy_kept_blocks(input_file& log, output_file& copy, const calendar_date& c
   return !reader.failed();
 }
 
-// True only when the directory can be listed and holds nothing of that name, a directory or a
-// link included.
-bool nothing_named(host_files& files, std::string_view path) {
-  const std::optional<std::vector<std::string>> names = files.find_files(path);
-  return names && names->empty();
-}
-
 }  // namespace
 
 std::string log_header(const date_time& now) {

@@ -85,6 +85,14 @@ struct host_files {
   virtual std::unique_ptr<read_ahead> start_read_ahead(read_ahead_request) { return nullptr; }
 };
 
+// Tells a file that is missing from one that is there but cannot be opened: true only when the
+// directory can be listed and holds nothing under the name of `path`, a directory or a link
+// (dangling or not) included.
+inline bool nothing_named(host_files& files, std::string_view path) {
+  const std::optional<std::vector<std::string>> names = files.find_files(path);
+  return names && names->empty();
+}
+
 struct host_console {
   virtual ~host_console() = default;
   virtual void clear_window() = 0;

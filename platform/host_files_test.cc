@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/child_process.h"
+#include "platform/dos_path.h"
 #include "platform/temporary_file.h"
 #include "testing/symbolic_link.h"
 #include "testing/temporary_folder.h"
@@ -37,6 +39,22 @@ std::string read_whole(input_file& file) {
   char buffer[64];
   while (const std::size_t got = file.read(buffer, sizeof buffer)) text.append(buffer, got);
   return text;
+}
+
+// Writes `bytes` to `temporary` and puts it in place of `destination`, as every bulletin is written.
+bool publish(host_files& files, const char* temporary, const char* destination, std::string_view bytes) {
+  temporary_file replacement(files, temporary);
+  return replacement.created() && replacement.output().write(bytes) && replacement.put_in_place(destination);
+}
+
+// The names in a host directory with a-z folded, sorted: a name there twice differs only in case.
+std::vector<std::string> folded_names_in(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(fold_case(entry.path().filename().string()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A file's bytes as opened through `files`, or "(none)".
@@ -166,9 +184,7 @@ TEST(HostFiles, ReplacingPutsTheWholeNewFileInPlaceOrLeavesTheOldOneWhole) {
   drive.put("RA/TXT/HITBO.ASC", "the earlier bulletin");
   // Writes a bulletin beside HITBO.ASC and puts it in its place.
   const auto replace = [](host_files& files, std::string_view bytes) {
-    temporary_file replacement(files, "Q:\\RA\\TXT\\$HITBO$.ASC");
-    return replacement.created() && replacement.output().write(bytes) &&
-           replacement.put_in_place("Q:\\RA\\TXT\\HITBO.ASC");
+    return publish(files, "Q:\\RA\\TXT\\$HITBO$.ASC", "Q:\\RA\\TXT\\HITBO.ASC", bytes);
   };
   native_files files;
   EXPECT_TRUE(replace(files, "today's bulletin"));
@@ -205,4 +221,57 @@ TEST(HostFiles, LowerCaseBoardFoundByItsFoldedNamesWhateverChangesAfterTheListin
   EXPECT_EQ("text four", contents("Q:\\RA\\FILES\\TXT\\FDB4.TXT"));
   std::filesystem::remove(drive.root_ / "ra/files/txt/fdb1.txt");
   EXPECT_EQ("(none)", contents("Q:\\RA\\FILES\\TXT\\FDB1.TXT"));
+}
+
+
+TEST(HostFiles, ListsWrittenOneAfterAnotherFindEachNameWhoeverChangedTheDirectory) {
+  drive_folder drive;
+  drive.put("out/hb1.asc", "old one");
+  const std::filesystem::path out = drive.root_ / "out";
+  native_files files;
+  const auto put = [&](const char* destination, std::string_view bytes) {
+    return publish(files, "Q:\\OUT\\$HITBO$.ASC", destination, bytes);
+  };
+  using names = std::vector<std::string>;
+  ASSERT_TRUE(put("Q:\\OUT\\HB1.ASC", "one"));
+  ASSERT_TRUE(put("Q:\\OUT\\HB2.ASC", "two"));
+  EXPECT_EQ((names{"HB1.ASC", "HB2.ASC"}), folded_names_in(out));
+  EXPECT_EQ("one", drive.bytes("out/hb1.asc"));
+  // The host's own new names, spelt otherwise.
+  for (const char* path : {"Q:\\OUT\\HB4.ASC", "Q:\\OUT\\hb4.asc", "Q:\\OUT\\hb2.asc"}) {
+    auto created = files.create(path, create_mode::replace);
+    ASSERT_NE(nullptr, created);
+    ASSERT_TRUE(created->write(path) && created->close());
+  }
+  EXPECT_EQ((names{"HB1.ASC", "HB2.ASC", "HB4.ASC"}), folded_names_in(out));
+  EXPECT_EQ("Q:\\OUT\\hb4.asc", drive.bytes("out/HB4.ASC"));
+  EXPECT_EQ("Q:\\OUT\\hb2.asc", drive.bytes("out/HB2.ASC"));
+  // Names made, renamed and removed from outside after the host has looked them up.
+  drive.put("out/hb3.asc", "old three");
+  std::filesystem::rename(out / "hb1.asc", out / "Hb1.Asc");
+  ASSERT_TRUE(put("Q:\\OUT\\HB3.ASC", "three"));
+  ASSERT_TRUE(put("Q:\\OUT\\HB1.ASC", "one again"));
+  EXPECT_EQ((names{"HB1.ASC", "HB2.ASC", "HB3.ASC", "HB4.ASC"}), folded_names_in(out));
+  EXPECT_EQ("three", drive.bytes("out/hb3.asc"));
+  EXPECT_EQ("one again", drive.bytes("out/Hb1.Asc"));
+  std::filesystem::remove(out / "hb3.asc");
+  ASSERT_TRUE(files.delete_file("Q:\\OUT\\hb2.asc"));
+  ASSERT_TRUE(put("Q:\\OUT\\HB3.ASC", "three anew"));
+  ASSERT_TRUE(put("Q:\\OUT\\hb2.asc", "two anew"));
+  EXPECT_EQ((names{"HB1.ASC", "HB2.ASC", "HB3.ASC", "HB4.ASC"}), folded_names_in(out));
+  EXPECT_TRUE(std::filesystem::exists(out / "HB3.ASC"));  // new names as the program spells them
+  EXPECT_TRUE(std::filesystem::exists(out / "hb2.asc"));
+  // The directory made again in its place, its names spelt otherwise.
+  std::filesystem::remove_all(out);
+  drive.put("out/hB1.aSc", "old");
+  ASSERT_TRUE(put("Q:\\OUT\\HB1.ASC", "one in the new directory"));
+  EXPECT_EQ(names{"HB1.ASC"}, folded_names_in(out));
+  EXPECT_EQ("one in the new directory", drive.bytes("out/hB1.aSc"));
+  // A link put in place of the temporary file, spelt otherwise, is removed, never written through.
+  drive.put("victim", "keep");
+  if (!make_symbolic_link(drive.root_ / "victim", out / "$hitbo$.asc")) return;
+  ASSERT_TRUE(put("Q:\\OUT\\HB1.ASC", "one through no link"));
+  EXPECT_EQ("keep", drive.bytes("victim"));
+  EXPECT_EQ(names{"HB1.ASC"}, folded_names_in(out));
+  EXPECT_EQ("one through no link", drive.bytes("out/hB1.aSc"));
 }

@@ -45,38 +45,8 @@ std::string join(const std::string& base, const std::string& name) {
   return base + "/" + name;
 }
 
-// The entry of `directory` whose name equals `name` after folding a-z, the first in folded order.
-std::optional<std::string> folded_entry(const std::string& directory, const std::string& name) {
-  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (!listing) return std::nullopt;
-  std::optional<std::string> match;
-  while (const dirent* found = ::readdir(listing)) {
-    const std::string candidate = found->d_name;
-    if (equal_folded(candidate, name) && (!match || less_folded(candidate, *match))) match = candidate;
-  }
-  ::closedir(listing);
-  return match;
-}
-
-// The host path for a path text: each component under its exact name when that exists, otherwise
-// under the name that matches it without regard to case, otherwise as the program spells it.
-std::optional<std::string> resolve(std::string_view path) {
-  std::optional<host_path> mapped = map_dos_path(path, drive_root);
-  if (!mapped) return std::nullopt;
-  std::string current = mapped->base;
-  for (const std::string& component : mapped->components) {
-    std::string next = join(current, component);
-    if (component != "." && component != ".." && !entry_exists(next)) {
-      if (std::optional<std::string> found = folded_entry(current, component)) next = join(current, *found);
-    }
-    current = std::move(next);
-  }
-  if (current.empty()) current = ".";
-  return current;
-}
-
 // The host path with every component as the program spells it. Where an entry exists under that
-// path, resolve() names the same one.
+// path, posix_files::resolve() names the same one.
 std::optional<std::string> spelt_path(std::string_view path) {
   std::optional<host_path> mapped = map_dos_path(path, drive_root);
   if (!mapped) return std::nullopt;
@@ -165,16 +135,6 @@ class posix_output : public output_file {
   bool failed_ = false;
 };
 
-std::unique_ptr<output_file> open_output(std::string_view path, int flags) {
-  const std::optional<std::string> host_name = resolve(path);
-  if (!host_name) return nullptr;
-  const int fd = ::open(host_name->c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  // Where the file stood when opened, for `discard`; unknown (-1) leaves it nothing to cut.
-  struct stat info;
-  return std::make_unique<posix_output>(fd, ::fstat(fd, &info) == 0 ? info.st_size : off_t{-1});
-}
-
 // The host directory a path's drive letter stands for, as the environment gives it now; null for
 // a path without a drive letter or a drive the host does not provide.
 const char* drive_root_value(std::string_view dos_path) {
@@ -217,8 +177,9 @@ posix_files::open_directory* posix_files::directory_for(std::string_view dos_dir
 
 namespace {
 
-// The names of a directory by their folded names, the first of each as the listing gives them,
-// as folded_entry chooses; nothing when it cannot be listed.
+// The names of a directory by their folded names, the first of each as the listing gives them:
+// where several names fold alike, the first listed is the one a name spelt otherwise stands for.
+// Nothing when it cannot be listed.
 std::optional<std::unordered_map<std::string, posix_files::listed_name>> folded_names(int directory_fd) {
   const int fd = ::openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -236,7 +197,146 @@ std::optional<std::unordered_map<std::string, posix_files::listed_name>> folded_
   return names;
 }
 
+std::array<long long, 6> directory_state_of(const struct stat& info) {
+  return {static_cast<long long>(info.st_dev), static_cast<long long>(info.st_ino),
+          static_cast<long long>(info.st_mtim.tv_sec), static_cast<long long>(info.st_mtim.tv_nsec),
+          static_cast<long long>(info.st_ctim.tv_sec), static_cast<long long>(info.st_ctim.tv_nsec)};
+}
+
+std::optional<std::array<long long, 6>> current_state(const std::string& directory) {
+  struct stat info;
+  if (::stat(directory.empty() ? "." : directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return directory_state_of(info);
+}
+
+// Writes into a listing that `name` now exists or no longer does; false where the listing cannot
+// tell what the directory holds after that.
+bool record_name(std::unordered_map<std::string, posix_files::listed_name>& names, const std::string& name,
+                 bool present) {
+  if (name.empty() || name == "." || name == "..") return false;
+  const std::string folded = fold_case(name);
+  const auto found = names.find(folded);
+  if (present) {
+    if (found == names.end()) {
+      names.emplace(folded, posix_files::listed_name{name});
+      return true;
+    }
+    // Beside another name of this folding, which of the two the directory lists first is not
+    // known here.
+    return found->second.name == name;
+  }
+  if (found == names.end()) return false;
+  if (found->second.name != name) return !found->second.only;
+  if (!found->second.only) return false;  // which of the others comes first is not known here
+  names.erase(found);
+  return true;
+}
+
 }  // namespace
+
+std::optional<posix_files::folded_listing>* posix_files::listing_slot(const std::string& directory) {
+  for (std::optional<folded_listing>& slot : listings_) {
+    if (slot && slot->host_directory == directory) return &slot;
+  }
+  return nullptr;
+}
+
+posix_files::folded_listing* posix_files::current_listing(const std::string& directory) {
+  std::optional<folded_listing>* slot = listing_slot(directory);
+  if (slot && current_state(directory) == (*slot)->state) return &**slot;
+  if (!slot) {
+    slot = &listings_[next_listing_];
+    next_listing_ = (next_listing_ + 1) % listings_.size();
+  }
+  slot->reset();
+  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  // The state is taken before the names, so that a change made while they are read shows as a
+  // change of state the next time.
+  struct stat info;
+  std::optional<std::unordered_map<std::string, listed_name>> names;
+  if (::fstat(fd, &info) == 0) names = folded_names(fd);
+  ::close(fd);
+  if (!names) return nullptr;
+  *slot = folded_listing{directory, directory_state_of(info), std::move(*names)};
+  return &**slot;
+}
+
+// The entry of `directory` whose name equals `name` after folding a-z, the first listed.
+std::optional<std::string> posix_files::folded_entry(const std::string& directory, const std::string& name) {
+  const std::string folded = fold_case(name);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    folded_listing* listing = current_listing(directory);
+    if (!listing) return std::nullopt;
+    const auto found = listing->names.find(folded);
+    if (found == listing->names.end()) return std::nullopt;
+    // An entry gone although the directory's state did not show it is looked for afresh, once.
+    if (entry_exists(join(directory, found->second.name))) return found->second.name;
+    listing_slot(directory)->reset();
+  }
+  return std::nullopt;
+}
+
+// Each component under its exact name when that exists, otherwise under the name that matches it
+// without regard to case, otherwise as the program spells it.
+std::optional<posix_files::host_entry> posix_files::resolve_entry(std::string_view path) {
+  std::optional<host_path> mapped = map_dos_path(path, drive_root);
+  if (!mapped) return std::nullopt;
+  host_entry entry;
+  std::string current = mapped->base;
+  for (const std::string& component : mapped->components) {
+    std::string name = component;
+    if (component != "." && component != ".." && !entry_exists(join(current, component))) {
+      if (std::optional<std::string> found = folded_entry(current, component)) name = std::move(*found);
+    }
+    entry.directory = current;
+    current = join(current, name);
+    entry.name = std::move(name);
+  }
+  if (current.empty()) current = ".";
+  entry.path = std::move(current);
+  return entry;
+}
+
+std::optional<std::string> posix_files::resolve(std::string_view path) {
+  std::optional<host_entry> entry = resolve_entry(path);
+  if (!entry) return std::nullopt;
+  return std::move(entry->path);
+}
+
+void posix_files::check_listing(const host_entry& entry) {
+  if (entry.name.empty()) return;
+  std::optional<folded_listing>* slot = listing_slot(entry.directory);
+  if (slot && current_state(entry.directory) != (*slot)->state) slot->reset();
+}
+
+void posix_files::note_change(const host_entry& entry, bool present) {
+  if (entry.name.empty()) return;
+  std::optional<folded_listing>* slot = listing_slot(entry.directory);
+  if (!slot) return;
+  folded_listing& listing = **slot;
+  // The directory is the one listed (same device and inode), changed by this step alone as far as
+  // its state can tell: check_listing() found it unchanged just before.
+  const std::optional<directory_state> now = current_state(entry.directory);
+  if (!now || (*now)[0] != listing.state[0] || (*now)[1] != listing.state[1] ||
+      !record_name(listing.names, entry.name, present)) {
+    slot->reset();
+    return;
+  }
+  listing.state = *now;
+}
+
+std::unique_ptr<output_file> posix_files::open_output(std::string_view path, int flags) {
+  const std::optional<host_entry> entry = resolve_entry(path);
+  if (!entry) return nullptr;
+  check_listing(*entry);
+  const int fd = ::open(entry->path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  note_change(*entry, true);
+  // Where the file stood when opened, for `discard`; unknown (-1) leaves it nothing to cut.
+  struct stat info;
+  return std::make_unique<posix_output>(fd, ::fstat(fd, &info) == 0 ? info.st_size : off_t{-1});
+}
 
 std::unique_ptr<input_file> posix_files::open_read(std::string_view path) {
   // A board's paths are nearly always spelt as on disk: one open then spares the look-up of each
@@ -321,13 +421,23 @@ bool posix_files::directory_exists(std::string_view path) {
 }
 
 bool posix_files::rename_file(std::string_view from, std::string_view to) {
-  const std::optional<std::string> source = resolve(from), target = resolve(to);
-  return source && target && ::rename(source->c_str(), target->c_str()) == 0;
+  const std::optional<host_entry> source = resolve_entry(from), target = resolve_entry(to);
+  if (!source || !target) return false;
+  check_listing(*source);
+  check_listing(*target);
+  if (::rename(source->path.c_str(), target->path.c_str()) != 0) return false;
+  note_change(*source, false);
+  note_change(*target, true);
+  return true;
 }
 
 bool posix_files::delete_file(std::string_view path) {
-  const std::optional<std::string> host_name = resolve(path);
-  return host_name && ::unlink(host_name->c_str()) == 0;
+  const std::optional<host_entry> entry = resolve_entry(path);
+  if (!entry) return false;
+  check_listing(*entry);
+  if (::unlink(entry->path.c_str()) != 0) return false;
+  note_change(*entry, false);
+  return true;
 }
 
 namespace {

@@ -49,6 +49,38 @@ class posix_files : public host_files {
   open_directory* directory_for(std::string_view dos_directory);
   std::array<open_directory, 2> directories_;
   std::size_t next_directory_ = 0;
+
+  // What identifies a directory and the last change of its entries: its device and inode, and
+  // the modification and change times, seconds and nanoseconds.
+  using directory_state = std::array<long long, 6>;
+  // A directory's names by their folded names, kept while its state is the one they were read
+  // in, so that a path spelt otherwise than on disk is looked up without listing the directory
+  // again: creating each of three thousand lists in one directory would read it whole each time.
+  // The host's own creations, renames and removals there are written into it as they are made.
+  struct folded_listing {
+    std::string host_directory;  // as resolve() joins it
+    directory_state state{};
+    std::unordered_map<std::string, listed_name> names;
+  };
+  // A path's host name, and the directory and name of its last component as found there.
+  struct host_entry {
+    std::string path;
+    std::string directory;
+    std::string name;  // empty for a path without a component
+  };
+  std::optional<host_entry> resolve_entry(std::string_view path);
+  std::optional<std::string> resolve(std::string_view path);
+  std::optional<std::string> folded_entry(const std::string& directory, const std::string& name);
+  folded_listing* current_listing(const std::string& directory);
+  std::optional<folded_listing>* listing_slot(const std::string& directory);
+  // Around each of the host's own changes to an entry: before it, forgets the listing of the
+  // entry's directory if that changed since it was read or last written into; after it, writes
+  // into the listing that the entry now exists (`present`) or no longer does.
+  void check_listing(const host_entry& entry);
+  void note_change(const host_entry& entry, bool present);
+  std::unique_ptr<output_file> open_output(std::string_view path, int flags);
+  std::array<std::optional<folded_listing>, 4> listings_;
+  std::size_t next_listing_ = 0;
 };
 
 class posix_console : public host_console {

@@ -26,7 +26,7 @@ std::string records(int first, int count) {
   std::string bytes;
   for (int n = first; n < first + count; ++n) {
     char record[record_size + 1];
-    std::snprintf(record, sizeof record, "R%07d", n);
+    std::snprintf(record, sizeof record, "R%07u", static_cast<unsigned>(n) % 10000000u);
     bytes.append(record, record_size);
   }
   return bytes;

@@ -51,9 +51,14 @@ void begin_rising(run_context& run) {
                                                  today_of(run), run.options.rising_days);
   history_update& history = *run.history;
   if (history.damage() != history_damage::none) {
-    // Never the end of the run: the list starts afresh, as on a first run.
-    const std::string line = format_text("The history file %s is damaged (%s): a new one is started.",
-                                         history_path(run).c_str(), std::string(damage_text(history.damage())).c_str());
+    // The list starts afresh, as on a first run. Damage is never the end of the run; a history
+    // the host cannot open or read is kept as it is, and the run ends with code 18 once every
+    // list is in place.
+    const std::string line =
+        history.damage() == history_damage::unreadable
+            ? format_text("The history file %s cannot be read: it is left as it is.", history_path(run).c_str())
+            : format_text("The history file %s is damaged (%s): a new one is started.", history_path(run).c_str(),
+                          std::string(damage_text(history.damage())).c_str());
     show_bullet(console);
     show(console, light_red, line + "\r\n");
     log_info(run.log, line);

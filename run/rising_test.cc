@@ -87,6 +87,8 @@ TEST(RisingRun, StepLinesOnTheConsoleAndInTheLog) {
   put_board(fake, small_board(), 15);
   ASSERT_EQ(0, run_program(fake, {"LOG", "RISING=7"}));
   EXPECT_TRUE(has_line(last_log_block(fake), "> No history yet: the list fills from tomorrow."));
+  // A history that is missing is no history, not one that cannot be read.
+  EXPECT_EQ(std::string::npos, fake.console.plain_text().find("cannot be read"));
   EXPECT_TRUE(has_line(last_log_block(fake), "> Writing history file: C:\\RA\\HITBO.HIS ..."));
 
   set_day(fake, 2026, 12, 19);
@@ -172,40 +174,6 @@ TEST(RisingRun, DamagedHistoryIsSaidAndStartedAnew) {
   }
 }
 
-TEST(RisingRun, HistoryThatCannotBeWrittenEndsWithCode18AfterTheBulletins) {
-  struct row {
-    bool directory;
-    file_operation operation;
-    const char* what;
-  };
-  const row rows[] = {
-      {true, file_operation::open, "a directory in the history's place"},
-      {false, file_operation::create, "the system directory refuses the temporary file"},
-      {false, file_operation::write, "the disk is full"},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.what);
-    fake_host fake;
-    put_board(fake, small_board(), 22);
-    fake.files.add_file(log_path, "");
-    if (r.directory) {
-      fake.files.add_directory(history_path);
-    } else {
-      fake.files.fail_on(r.operation, history_temp);
-    }
-    EXPECT_EQ(18, run_program(fake, {"LOG", "RISING=7"}));
-    for (const std::string& bulletin : bulletins) EXPECT_TRUE(fake.files.exists(bulletin)) << bulletin;
-    for (const std::string& list : rising_lists) EXPECT_TRUE(fake.files.exists(list)) << list;
-    EXPECT_FALSE(fake.files.exists(history_temp));
-    // The step's line gives way to the message, as a bulletin's does.
-    EXPECT_TRUE(fake.console.plain_text().ends_with(
-        "\xfe Creating AVATAR file: C:\\RA\\TXT\\HITRISE.AVT, done.\n"
-        "\xfe The history file (C:\\RA\\HITBO.HIS) could not be written!\n"));
-    EXPECT_EQ("! The history file (C:\\RA\\HITBO.HIS) could not be written!", last_log_block(fake).back());
-    EXPECT_EQ(std::vector<int>{1}, fake.clock.waits);
-  }
-}
-
 namespace {
 
 // The files of one state of a board, for the tables of the list tests.
@@ -257,6 +225,68 @@ std::string notice_row_of(const fake_host& fake) {
 }
 
 }  // namespace
+
+TEST(RisingRun, HistoryThatCannotBeWrittenOrReadEndsWithCode18AfterEveryList) {
+  struct row {
+    bool directory;
+    file_operation operation;
+    const char* path;
+    bool first_run;  // the rising list is made as on a first run
+    bool said;       // the run says the history cannot be read
+    const char* what;
+  };
+  const row rows[] = {
+      {true, file_operation::open, history_temp, true, false, "a directory in the history's place"},
+      {false, file_operation::create, history_temp, false, false, "the system directory refuses the temporary file"},
+      {false, file_operation::write, history_temp, false, false, "the disk is full"},
+      // No damage of its content: it must not be lost.
+      {false, file_operation::open, history_path, true, true, "no permission, a broken link, a lock"},
+      {false, file_operation::read, history_path, true, true, "a read the disk fails"},
+  };
+  fake_host plain;
+  put_board(plain, small_board(5), 22);
+  ASSERT_EQ(0, run_program(plain, {}));
+  const std::string line = "The history file C:\\RA\\HITBO.HIS cannot be read: it is left as it is.";
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fake_host fake;
+    put_board(fake, small_board(), 15);
+    ASSERT_EQ(0, run_program(fake, {"RISING=7"}));
+    const std::string old = fake.files.contents(history_path);
+    if (r.directory) {
+      fake.files.remove(history_path);
+      fake.files.add_directory(history_path);
+    } else {
+      fake.files.fail_on(r.operation, r.path);
+    }
+    put_board(fake, small_board(5), 22);
+    fake.files.add_file(log_path, "");
+    fake.console = fake_console();
+    EXPECT_EQ(18, run_program(fake, {"LOG", "RISING=7"}));
+    for (const std::string& bulletin : bulletins) EXPECT_EQ(plain.files.contents(bulletin), fake.files.contents(bulletin));
+    for (const std::string& list : rising_lists) EXPECT_TRUE(fake.files.exists(list)) << list;
+    EXPECT_EQ(r.first_run, notice_row_of(fake).find("No history yet: the list fills from tomorrow") != std::string::npos);
+    const std::vector<std::string> rising_rows = {"DOOM19S.ZIP 10", "PKZ204G.EXE 5"};
+    EXPECT_EQ(r.first_run ? std::vector<std::string>{} : rising_rows, listed(fake));
+    if (!r.directory) {
+      EXPECT_EQ(old, fake.files.contents(history_path));
+    }
+    EXPECT_FALSE(fake.files.exists(history_temp));
+    const std::string console = fake.console.plain_text();
+    const std::vector<std::string> lines = last_log_block(fake);
+    EXPECT_EQ(r.said, console.find("\xfe " + line + "\n") != std::string::npos);
+    EXPECT_EQ(r.said, has_line(lines, "> " + line));
+    if (r.said) {
+      EXPECT_NE(std::string::npos, fake.console.transcript.find("{12}" + line));
+    }
+    // The step's line gives way to the message, as a bulletin's does.
+    EXPECT_TRUE(console.ends_with(
+        "\xfe Creating AVATAR file: C:\\RA\\TXT\\HITRISE.AVT, done.\n"
+        "\xfe The history file (C:\\RA\\HITBO.HIS) could not be written!\n"));
+    EXPECT_EQ("! The history file (C:\\RA\\HITBO.HIS) could not be written!", lines.back());
+    EXPECT_EQ(std::vector<int>{1}, fake.clock.waits);
+  }
+}
 
 TEST(RisingList, IsTheMainListOfABoardCountingTheWindowsDownloads) {
   const std::vector<std::pair<int, const char*>> then_areas = {{1, "Utilities"}, {2, "Games"}, {3, "Removed since"}};
@@ -364,13 +394,12 @@ TEST(RisingSwitch, DaysFromOneTo365) {
     const char* argument;
     const char* reason;  // nothing for a value that can be used
   };
-  const char* const out_of_range = "not a number of days from 1 to 365";
-  const char* const no_number = "not a number of days from 0 to 65535";
+  // One reason for every value it cannot use, a number or not.
+  const char* const bad = "not a number of days from 1 to 365";
   const row rows[] = {
-      {"RISING=1", nullptr},       {"rising=365", nullptr},     {"RISING=007", nullptr},
-      {"RISING=0", out_of_range},  {"RISING=366", out_of_range}, {"RISING=65536", no_number},
-      {"RISING=", no_number},      {"RISING=7x", no_number},    {"RISING=-7", no_number},
-      {"RISING= 7", no_number},
+      {"RISING=1", nullptr},  {"rising=365", nullptr}, {"RISING=007", nullptr}, {"RISING=0", bad},
+      {"RISING=366", bad},    {"RISING=65536", bad},   {"RISING=", bad},        {"RISING=7x", bad},
+      {"RISING=-7", bad},     {"RISING=-1", bad},      {"RISING= 7", bad},      {"RISING=abc", bad},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.argument);

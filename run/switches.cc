@@ -110,9 +110,10 @@ bool apply_switch(run_context& run, std::string_view argument) {
   } else if (equal_folded(argument, "uploaders")) {
     options.uploader_list = true;
   } else if (starts_folded(argument, "rising=")) {
+    // Every value it cannot use, a number or not, has the one reason that gives its range.
     std::uint16_t days = 0;
-    refuse_on(argument, read_days(value_after("rising="), days));
-    if (days < 1 || days > rising_days_limit) refuse_switch(argument, "not a number of days from 1 to 365");
+    if (read_days(value_after("rising="), days) || days < 1 || days > rising_days_limit)
+      refuse_switch(argument, "not a number of days from 1 to 365");
     options.rising_days = days;
   } else {
     return false;

@@ -5,26 +5,14 @@
 
 #include "common/exit_codes.h"
 #include "run/fatal_exit.h"
+#include "testing/failure_of.h"
 
 template <typename Step>
 std::optional<exit_code> stop_code(Step&& step) {
   try {
-    step();
-  } catch (const step_failure& failure) {
-    return failure.code;
+    if (const std::optional<step_failure> failure = failure_of(step)) return failure->code;
   } catch (const run_stopped& stop) {
     return stop.code;
-  }
-  return std::nullopt;
-}
-
-// The failure a step of a room reported, or nothing when it returned.
-template <typename Step>
-std::optional<step_failure> failure_of(Step&& step) {
-  try {
-    step();
-  } catch (const step_failure& failure) {
-    return failure;
   }
   return std::nullopt;
 }
