@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/child_process.h"
 #include "platform/dos_path.h"
@@ -223,6 +225,22 @@ TEST(HostFiles, LowerCaseBoardFoundByItsFoldedNamesWhateverChangesAfterTheListin
   EXPECT_EQ("(none)", contents("Q:\\RA\\FILES\\TXT\\FDB1.TXT"));
 }
 
+namespace {
+
+// Waits until a file written now gets a later time than the directory holds. On a file system
+// whose times move in coarse ticks, an outside change made in the tick of the host's own last
+// look leaves the directory's times as the host saw them; waiting makes the changes below ones
+// the host is bound to notice on any kernel.
+void wait_for_a_later_time_than(const std::filesystem::path& directory, const std::filesystem::path& probe) {
+  const std::filesystem::file_time_type seen = std::filesystem::last_write_time(directory);
+  for (int tries = 0; tries < 2000; ++tries) {
+    std::ofstream{probe} << tries;
+    if (std::filesystem::last_write_time(probe) > seen) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
 
 TEST(HostFiles, ListsWrittenOneAfterAnotherFindEachNameWhoeverChangedTheDirectory) {
   drive_folder drive;
@@ -247,6 +265,8 @@ TEST(HostFiles, ListsWrittenOneAfterAnotherFindEachNameWhoeverChangedTheDirector
   EXPECT_EQ("Q:\\OUT\\hb4.asc", drive.bytes("out/HB4.ASC"));
   EXPECT_EQ("Q:\\OUT\\hb2.asc", drive.bytes("out/HB2.ASC"));
   // Names made, renamed and removed from outside after the host has looked them up.
+  const std::filesystem::path probe = drive.root_ / "tick";
+  wait_for_a_later_time_than(out, probe);
   drive.put("out/hb3.asc", "old three");
   std::filesystem::rename(out / "hb1.asc", out / "Hb1.Asc");
   ASSERT_TRUE(put("Q:\\OUT\\HB3.ASC", "three"));
@@ -254,6 +274,7 @@ TEST(HostFiles, ListsWrittenOneAfterAnotherFindEachNameWhoeverChangedTheDirector
   EXPECT_EQ((names{"HB1.ASC", "HB2.ASC", "HB3.ASC", "HB4.ASC"}), folded_names_in(out));
   EXPECT_EQ("three", drive.bytes("out/hb3.asc"));
   EXPECT_EQ("one again", drive.bytes("out/Hb1.Asc"));
+  wait_for_a_later_time_than(out, probe);
   std::filesystem::remove(out / "hb3.asc");
   ASSERT_TRUE(files.delete_file("Q:\\OUT\\hb2.asc"));
   ASSERT_TRUE(put("Q:\\OUT\\HB3.ASC", "three anew"));
@@ -262,6 +283,7 @@ TEST(HostFiles, ListsWrittenOneAfterAnotherFindEachNameWhoeverChangedTheDirector
   EXPECT_TRUE(std::filesystem::exists(out / "HB3.ASC"));  // new names as the program spells them
   EXPECT_TRUE(std::filesystem::exists(out / "hb2.asc"));
   // The directory made again in its place, its names spelt otherwise.
+  wait_for_a_later_time_than(out, probe);
   std::filesystem::remove_all(out);
   drive.put("out/hB1.aSc", "old");
   ASSERT_TRUE(put("Q:\\OUT\\HB1.ASC", "one in the new directory"));
@@ -269,6 +291,7 @@ TEST(HostFiles, ListsWrittenOneAfterAnotherFindEachNameWhoeverChangedTheDirector
   EXPECT_EQ("one in the new directory", drive.bytes("out/hB1.aSc"));
   // A link put in place of the temporary file, spelt otherwise, is removed, never written through.
   drive.put("victim", "keep");
+  wait_for_a_later_time_than(out, probe);
   if (!make_symbolic_link(drive.root_ / "victim", out / "$hitbo$.asc")) return;
   ASSERT_TRUE(put("Q:\\OUT\\HB1.ASC", "one through no link"));
   EXPECT_EQ("keep", drive.bytes("victim"));
