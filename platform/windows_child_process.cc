@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace {
 
 std::wstring wide(std::string_view text) {
@@ -68,7 +70,10 @@ child_result run_child_process(const std::string& program, const std::vector<std
 
   SECURITY_ATTRIBUTES shared{sizeof shared, nullptr, TRUE};
   HANDLE read_end = nullptr, write_end = nullptr;
-  if (!CreatePipe(&read_end, &write_end, &shared, 0)) return result;
+  if (!CreatePipe(&read_end, &write_end, &shared, 0)) {
+    result.output = "no pipe for " + program + ": Windows error " + std::to_string(GetLastError());
+    return result;
+  }
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
   const HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &shared, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -81,8 +86,17 @@ child_result run_child_process(const std::string& program, const std::vector<std
   startup.hStdOutput = write_end;
   startup.hStdError = errors;
   PROCESS_INFORMATION process{};
-  const bool started = CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &startup, &process);
+  // Under wine a start can fail for a moment while many programs start at once: a few more tries,
+  // and where none works, the reason in place of the output, so a failed test says it.
+  bool started = false;
+  DWORD failure = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(static_cast<DWORD>(100 * attempt));
+    started = CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &startup, &process);
+    if (!started) failure = GetLastError();
+  }
+  if (!started) result.output = program + " did not start: Windows error " + std::to_string(failure);
   CloseHandle(write_end);
   if (nothing != INVALID_HANDLE_VALUE) CloseHandle(nothing);
   if (errors) CloseHandle(errors);
@@ -92,7 +106,11 @@ child_result run_child_process(const std::string& program, const std::vector<std
     while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) result.output.append(buffer, got);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
-    if (GetExitCodeProcess(process.hProcess, &status)) result.status = static_cast<int>(status);
+    if (GetExitCodeProcess(process.hProcess, &status)) {
+      result.status = static_cast<int>(status);
+    } else {
+      result.output += "\n(no exit status: Windows error " + std::to_string(GetLastError()) + ")";
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
