@@ -279,11 +279,15 @@ TEST(FaultTable, EveryFileOperationOfARunReadingAhead) {
     outcome clean;
     run_board(clean, true, [](fake_files&) {}, reading.settings);
     EXPECT_EQ(1, clean.read_aheads_started);
+    const auto opens = [&](const char* path) {
+      return std::count(clean.fake.files.journal.begin(), clean.fake.files.journal.end(), std::string("open ") + path);
+    };
     for (const char* header : {header_1, header_2}) {
       if (reading.header_opens == 0) continue;
-      EXPECT_EQ(reading.header_opens, std::count(clean.fake.files.journal.begin(), clean.fake.files.journal.end(),
-                                                 std::string("open ") + header));
+      EXPECT_EQ(reading.header_opens, opens(header));
     }
+    // A description file a reader opens ahead is the one the scan reads: never opened twice.
+    for (const char* descriptions : {descriptions_1, descriptions_2}) EXPECT_EQ(1, opens(descriptions)) << descriptions;
     for (const row& r : rows) {
       SCOPED_TRACE(r.name);
       check_row(r, reference, reading.settings);

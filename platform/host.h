@@ -53,6 +53,10 @@ struct read_ahead_request {
   // The sieve for the file at an index, made on a reader thread as it begins that file; null
   // keeps every record. Called on several threads at once.
   std::function<std::unique_ptr<record_sieve>(std::size_t index)> make_sieve;
+  // Beside the file at an index, another the caller will read from its own thread (an area's
+  // description file), opened ahead by the thread that reads the file; empty, or no function, for
+  // none. Called on several threads at once.
+  std::function<std::string(std::size_t index)> companion;
 };
 
 // Files being read ahead on other threads. Destroying it stops every reader and waits for it.
@@ -63,6 +67,9 @@ struct read_ahead {
   // or read whole, or its records did not fit the room for one file: the caller then reads it
   // itself, just as when there is no reading ahead. A short tail of no whole record is dropped.
   virtual std::optional<std::string_view> take(std::size_t index) = 0;
+  // The companion of the file just taken, opened by a reader: null when none was opened, which
+  // the caller then opens itself, just as when there is no reading ahead.
+  virtual std::unique_ptr<input_file> take_companion(std::size_t index) = 0;
 };
 
 struct host_files {

@@ -444,8 +444,8 @@ namespace {
 
 // Below this many files the threads cost more than they spare.
 constexpr std::size_t read_ahead_file_minimum = 32;
-// More readers than this gain nothing: the one consumer, opening each area's description file
-// and offering the records, is then what the scan waits for.
+// More readers than this gain nothing: the one consumer, offering the records and reading the
+// descriptions of those taken, is then what the scan waits for.
 constexpr int reader_limit = 4;
 
 }  // namespace
@@ -458,8 +458,12 @@ int usable_processors() {
 }
 
 std::unique_ptr<read_ahead> posix_files::start_read_ahead(read_ahead_request request) {
-  const int readers = std::min(usable_processors() - 1, reader_limit);
-  if (readers < 1 || request.paths.size() < read_ahead_file_minimum) return nullptr;
+  // As many readers as processors, the scan's own among them: where the readers keep ahead the scan
+  // has its processor mostly to itself, and where they fall behind it reads as one of them, so
+  // every processor keeps reading. On one processor the scan reads alone.
+  const int processors = usable_processors();
+  const int readers = std::min(processors, reader_limit);
+  if (processors < 2 || request.paths.size() < read_ahead_file_minimum) return nullptr;
   reader_settings settings;
   settings.readers = readers;
   // Each reader opens files through a host of its own, whose directories it alone keeps open.

@@ -67,17 +67,26 @@ class threaded_read_ahead final : public read_ahead {
     wake_readers();
     slot& s = slots_[index % slots_.size()];
     const auto ready = [&] { return s.state == slot_state::done && s.index == index; };
+    // Rather than wait for a reader, the caller reads ahead itself, as a reader would, the files
+    // no reader has begun: readers that keep ahead leave it none; readers that fall behind have it
+    // read as much as they do, and it waits only for the last part of a file begun.
+    if (settings_.caller_reads_files_not_begun) {
+      while (!ready() && may_begin()) read_next(lock, caller_);
+    }
     if (!ready()) {
-      // The caller waits for a reader: the next file no reader has begun becomes its own, so
-      // that when it gets there it reads rather than waits. Readers that keep ahead leave it
-      // none; readers that fall behind hand it as many files as it can read itself.
-      if (settings_.caller_reads_files_not_begun) keep_for_caller(index);
       consumer_waiting_ = true;
       for_consumer_.wait(lock, ready);
       consumer_waiting_ = false;
     }
     if (!s.kept) return std::nullopt;
     return std::string_view(s.bytes.get(), s.size);
+  }
+
+  std::unique_ptr<input_file> take_companion(std::size_t index) override {
+    const std::lock_guard lock(mutex_);
+    slot& s = slots_[index % slots_.size()];
+    if (s.state != slot_state::done || s.index != index) return nullptr;
+    return std::move(s.companion);
   }
 
  private:
@@ -88,6 +97,7 @@ class threaded_read_ahead final : public read_ahead {
     bool kept = false;  // done, and the file's records are in `bytes`
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
+    std::unique_ptr<input_file> companion;  // opened with the file, until the caller takes it
   };
   // A piece of the file behind a page of room for the part of a record the previous piece cut,
   // the piece page-aligned, as the host's copy out of its file cache runs fastest.
@@ -99,18 +109,6 @@ class threaded_read_ahead final : public read_ahead {
     }
     std::vector<char> storage;
   };
-
-  void keep_for_caller(std::size_t waiting_for) {
-    const std::size_t next = std::max(next_, window_start_);
-    if (next >= request_.paths.size() || next >= window_start_ + slots_.size() || next == waiting_for) return;
-    slot& s = slots_[next % slots_.size()];
-    if (s.state == slot_state::reading) return;
-    s.state = slot_state::done;
-    s.index = next;
-    s.kept = false;
-    s.size = 0;
-    next_ = next + 1;
-  }
 
   // Waking a thread costs more than a small file's read: sleeping readers are woken only once half
   // the window is free for them, and then all of them.
@@ -127,10 +125,15 @@ class threaded_read_ahead final : public read_ahead {
            slots_[next % slots_.size()].state != slot_state::reading;
   }
 
-  void read_files() {
-    // Made as the first file needs them, so that a reader which cannot get them gives up a file.
+  // What one thread reads with, made as its first file needs it, so that a thread which cannot get
+  // it gives up a file.
+  struct reader_state {
     std::optional<file_opener> open;
     std::optional<piece_buffer> buffer;
+  };
+
+  void read_files() {
+    reader_state state;
     std::unique_lock lock(mutex_);
     for (;;) {
       const auto may_go_on = [&] {
@@ -142,29 +145,43 @@ class threaded_read_ahead final : public read_ahead {
         --readers_waiting_;
       }
       if (stopping_ || std::max(next_, window_start_) >= request_.paths.size()) return;
-      const std::size_t index = std::max(next_, window_start_);
-      next_ = index + 1;
-      slot& s = slots_[index % slots_.size()];
-      s.state = slot_state::reading;
-      s.index = index;
-      lock.unlock();
-      std::optional<std::size_t> kept;
-      try {
-        if (!open) open.emplace(opener_for_reader_());
-        if (!buffer) buffer.emplace(settings_.piece_size);
-        if (!s.bytes) s.bytes.reset(new char[settings_.slot_size]);
-        kept = read_file(*open, index, *buffer, s.bytes.get());
-      } catch (const std::bad_alloc&) {
-        // No memory for the file: it is the caller's to read, as one the reader cannot open.
-      }
-      lock.lock();
-      s.kept = kept.has_value();
-      s.size = kept.value_or(0);
-      s.state = slot_state::done;
-      if (consumer_waiting_ && index == window_start_) for_consumer_.notify_one();
-      // A slot read into no longer may be the one another reader waits for.
-      if (readers_waiting_ > 0 && may_begin()) for_readers_.notify_one();
+      read_next(lock, state);
     }
+  }
+
+  // Reads the next file that may be begun into its slot, the lock given up meanwhile.
+  void read_next(std::unique_lock<std::mutex>& lock, reader_state& state) {
+    const std::size_t index = std::max(next_, window_start_);
+    next_ = index + 1;
+    slot& s = slots_[index % slots_.size()];
+    s.state = slot_state::reading;
+    s.index = index;
+    // A companion the caller did not take is closed here, off the lock.
+    std::unique_ptr<input_file> untaken = std::move(s.companion);
+    lock.unlock();
+    untaken.reset();
+    std::optional<std::size_t> kept;
+    std::unique_ptr<input_file> companion;
+    try {
+      if (!state.open) state.open.emplace(opener_for_reader_());
+      if (!state.buffer) state.buffer.emplace(settings_.piece_size);
+      if (!s.bytes) s.bytes.reset(new char[settings_.slot_size]);
+      kept = read_file(*state.open, index, *state.buffer, s.bytes.get());
+      if (request_.companion && !stop_reading_.load(std::memory_order_relaxed)) {
+        const std::string path = request_.companion(index);
+        if (!path.empty()) companion = (*state.open)(path);
+      }
+    } catch (const std::bad_alloc&) {
+      // No memory for the file: it is the caller's to read, as one the reader cannot open.
+    }
+    lock.lock();
+    s.companion = std::move(companion);
+    s.kept = kept.has_value();
+    s.size = kept.value_or(0);
+    s.state = slot_state::done;
+    if (consumer_waiting_ && index == window_start_) for_consumer_.notify_one();
+    // A slot read into no longer may be the one another reader waits for.
+    if (readers_waiting_ > 0 && may_begin()) for_readers_.notify_one();
   }
 
   // The bytes of the records kept of one file, now in `kept`; nothing when the file could not be
@@ -208,6 +225,7 @@ class threaded_read_ahead final : public read_ahead {
   bool consumer_waiting_ = false;
   int readers_waiting_ = 0;
   std::atomic<bool> stop_reading_{false};
+  reader_state caller_;  // what the caller reads ahead with, on its own thread
   std::vector<std::thread> threads_;
 };
 

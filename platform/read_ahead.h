@@ -17,7 +17,8 @@ struct reader_settings {
   std::size_t slots = 8;                 // files held ahead at most, the one being taken included
   std::size_t slot_size = 192 * 1024;    // bytes kept of one file at most
   std::size_t piece_size = 64 * 1024;    // each read, at file offsets that are multiples of it
-  // A file no reader has begun when it is asked for is the caller's to read: it works rather than
+  // A file no reader has begun when it is asked for is the caller's to read, and where it would
+  // wait for a reader it reads the files no reader has begun ahead itself: it works rather than
   // waits, so that readers which fall behind never make it slower than reading alone. Off, the
   // caller waits for the readers (for tests that must know which thread read what).
   bool caller_reads_files_not_begun = true;

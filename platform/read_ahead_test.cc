@@ -40,9 +40,16 @@ std::string even_of(const std::string& bytes) {
   return kept;
 }
 
+std::string read_all(input_file& file) {
+  std::string bytes;
+  char buffer[64];
+  for (std::size_t got; (got = file.read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+  return bytes;
+}
+
 }  // namespace
 
-TEST(ReadAhead, KeptRecordsInOrderOrNothingWhereTheCallerMustReadTheFile) {
+TEST(ReadAhead, KeptRecordsInOrderOrNothingWhereTheCallerMustReadTheFileAndTheirCompanionsOpened) {
   // Files of every kind a reader meets: whole records, a short tail, one it cannot open, one whose
   // read fails halfway, one whose kept records overflow a slot, and an empty one.
   fake_files fake;
@@ -67,6 +74,18 @@ TEST(ReadAhead, KeptRecordsInOrderOrNothingWhereTheCallerMustReadTheFile) {
     }
     fake.add_file(path, bytes);
   }
+  // Beside every file but each fourth, a companion; each fourth of those is missing.
+  std::vector<std::string> companions;
+  std::vector<std::optional<std::string>> expected_companions;
+  for (int n = 0; n < 24; ++n) {
+    companions.push_back(n % 4 == 3 ? "" : "C:\\D" + std::to_string(n));
+    if (n % 4 == 3 || n % 8 == 1) {
+      expected_companions.push_back(std::nullopt);
+      continue;
+    }
+    fake.add_file(companions.back(), "beside " + paths[static_cast<std::size_t>(n)]);
+    expected_companions.push_back("beside " + paths[static_cast<std::size_t>(n)]);
+  }
   struct setting {
     const char* name;
     reader_settings settings;
@@ -84,11 +103,18 @@ TEST(ReadAhead, KeptRecordsInOrderOrNothingWhereTheCallerMustReadTheFile) {
     request.paths = paths;
     request.record_size = record_size;
     request.make_sieve = [](std::size_t) { return std::make_unique<even_records>(); };
+    request.companion = [&](std::size_t index) { return companions[index]; };
     const std::unique_ptr<read_ahead> ahead = files.start_read_ahead(request);
     ASSERT_NE(nullptr, ahead);
     for (std::size_t i = 0; i < paths.size(); ++i) {
       SCOPED_TRACE(paths[i]);
       const std::optional<std::string_view> kept = ahead->take(i);
+      const std::unique_ptr<input_file> companion = ahead->take_companion(i);
+      const std::optional<std::string> companion_bytes = companion ? std::optional(read_all(*companion)) : std::nullopt;
+      // The companion is opened beside its file, whatever became of the file itself.
+      if (companion_bytes || !s.settings.caller_reads_files_not_begun) {
+        EXPECT_EQ(expected_companions[i], companion_bytes);
+      }
       if (s.settings.caller_reads_files_not_begun && !kept) continue;  // the caller's to read
       EXPECT_EQ(expected[i], kept ? std::optional<std::string>(*kept) : std::nullopt);
     }

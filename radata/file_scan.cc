@@ -64,6 +64,26 @@ void build_index(file_scan_state& scan) {
   if (index.area_numbers_in_use) index.record_of_area = std::move(numbered);
 }
 
+// Where area n's record lies in FILES.RA, counted from 1; 0 for none.
+std::uint32_t record_position(const files_ra_index& index, int area) {
+  if (area < 1) return 0;
+  if (index.area_numbers_in_use)
+    return static_cast<std::size_t>(area) < index.record_of_area.size() ? index.record_of_area[static_cast<std::size_t>(area)] : 0;
+  return static_cast<std::uint32_t>(area) <= index.record_count ? static_cast<std::uint32_t>(area) : 0;
+}
+
+// The record at `position` where FILES.RA's records are kept in memory; null otherwise.
+const char* kept_record_at(const files_ra_index& index, std::uint32_t position) {
+  if (position == 0) return nullptr;
+  const std::size_t kept_at = static_cast<std::size_t>(position - 1) * area_record_size;
+  return kept_at + area_record_size <= index.records.size() ? index.records.data() + kept_at : nullptr;
+}
+
+// Area n's record where it is kept in memory; null for an area without a record, or one not kept.
+const char* kept_area_record(const files_ra_index& index, int area) {
+  return kept_record_at(index, record_position(index, area));
+}
+
 std::string description_file_name(std::string_view header_name) {
   const std::size_t dot = header_name.rfind('.');
   return std::string(header_name.substr(0, dot)) + ".TXT";
@@ -144,9 +164,10 @@ bool offer_records(file_scan_state& scan, const scan_settings& settings, scan_si
 
 // Scans one area that is not skipped. `read_ahead` holds the records a reader kept of its header
 // file, which then is neither opened nor read here; without them the file is read as it stands.
+// `opened_descriptions` is the area's description file where a reader opened it already.
 void scan_header_file(host machine, const scan_settings& settings, file_scan_state& scan, log_stream& log,
                       scan_sink& sink, const std::string& header_name, header_buffer& buffer,
-                      std::optional<std::string_view> read_ahead) {
+                      std::optional<std::string_view> read_ahead, std::unique_ptr<input_file> opened_descriptions) {
   const int area = area_number(header_name);
   const std::string header_file_path = settings.header_path + header_name;
   std::unique_ptr<input_file> header_file;
@@ -180,7 +201,8 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
   log_info(log, line);
 
   const std::string description_path = settings.description_path + description_file_name(header_name);
-  const std::unique_ptr<input_file> description_file = machine.files.open_read(description_path);
+  const std::unique_ptr<input_file> description_file =
+      opened_descriptions ? std::move(opened_descriptions) : machine.files.open_read(description_path);
   if (!description_file) fail_step(exit_code::input_not_opened, description_path);
   text_reader descriptions(*description_file);
   sink.begin_area(area, area_name);
@@ -215,7 +237,23 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
 struct sink_for_readers {
   std::mutex mutex;
   std::unique_ptr<ahead_filter> known;
+  // The description file of each area the scan will read, by index, empty for one it will not;
+  // none until FILES.RA is indexed.
+  std::shared_ptr<const std::vector<std::string>> descriptions;
 };
+
+// The description files the scan will open, as far as FILES.RA's records kept in memory tell;
+// without them, none, so that the readers never open a file the scan itself would not.
+std::vector<std::string> descriptions_to_open(const file_scan_state& scan, const scan_settings& settings,
+                                              const std::vector<std::string>& header_names) {
+  std::vector<std::string> paths(header_names.size());
+  for (std::size_t i = 0; i < header_names.size(); ++i) {
+    const char* const record = kept_area_record(scan.index, area_number(header_names[i]));
+    if (record && read_u16(std::string_view(record, area_record_size), area_security_offset) <= settings.list_security)
+      paths[i] = settings.description_path + description_file_name(header_names[i]);
+  }
+  return paths;
+}
 
 // Keeps of a header file read ahead every record that may be offered and that the sink may
 // take, knowing the sink as it stood when the file was begun and the file's records before.
@@ -247,6 +285,10 @@ std::unique_ptr<read_ahead> start_reading_ahead(host_files& files, const scan_se
   request.record_size = header_record_size;
   request.paths.reserve(header_names.size());
   for (const std::string& name : header_names) request.paths.push_back(settings.header_path + name);
+  request.companion = [&shared](std::size_t index) {
+    const std::lock_guard lock(shared.mutex);
+    return shared.descriptions && index < shared.descriptions->size() ? (*shared.descriptions)[index] : std::string();
+  };
   // A sink that notes every record gets every record, hidden and never downloaded ones too.
   if (sink.notes_every_record()) return files.start_read_ahead(std::move(request));
   shared.known = sink.filter_ahead();
@@ -294,8 +336,15 @@ void scan_file_areas(host machine, const scan_settings& settings, file_scan_stat
   const std::unique_ptr<read_ahead> ahead = start_reading_ahead(machine.files, settings, scanned, sink, shared);
   for (std::size_t i = 0; i < scanned.size(); ++i) {
     const std::optional<std::string_view> kept = ahead ? ahead->take(i) : std::nullopt;
+    std::unique_ptr<input_file> descriptions = ahead ? ahead->take_companion(i) : nullptr;
     const std::uint64_t taken_before = scan.records_taken;
-    scan_header_file(machine, settings, scan, log, sink, scanned[i], *buffer, kept);
+    const bool indexed = scan.index.built;
+    scan_header_file(machine, settings, scan, log, sink, scanned[i], *buffer, kept, std::move(descriptions));
+    if (ahead && !indexed && scan.index.built) {
+      auto paths = std::make_shared<const std::vector<std::string>>(descriptions_to_open(scan, settings, scanned));
+      const std::lock_guard lock(shared.mutex);
+      shared.descriptions = std::move(paths);
+    }
     if (ahead && scan.records_taken != taken_before && !sink.notes_every_record()) {
       std::unique_ptr<ahead_filter> known = sink.filter_ahead();
       const std::lock_guard lock(shared.mutex);
@@ -323,18 +372,11 @@ int area_number(std::string_view header_file_name) {
 bool read_area_record(file_scan_state& scan, int area) {
   files_ra_index& index = scan.index;
   if (!index.built) build_index(scan);
-  if (area < 1) return false;
-  std::uint32_t position = 0;  // counted from 1
-  if (index.area_numbers_in_use) {
-    if (static_cast<std::size_t>(area) < index.record_of_area.size()) position = index.record_of_area[static_cast<std::size_t>(area)];
-  } else if (static_cast<std::uint32_t>(area) <= index.record_count) {
-    position = static_cast<std::uint32_t>(area);
-  }
+  const std::uint32_t position = record_position(index, area);
   if (position == 0) return false;
   area_record& record = scan.area;
-  const std::size_t kept_at = static_cast<std::size_t>(position - 1) * area_record_size;
-  if (kept_at + area_record_size <= index.records.size()) {
-    std::copy_n(index.records.data() + kept_at, area_record_size, record.bytes.begin());
+  if (const char* const kept = kept_record_at(index, position)) {
+    std::copy_n(kept, area_record_size, record.bytes.begin());
     return true;
   }
   record.bytes.fill('\0');
