@@ -458,19 +458,23 @@ int usable_processors() {
 }
 
 std::unique_ptr<read_ahead> posix_files::start_read_ahead(read_ahead_request request) {
-  // As many readers as processors, the scan's own among them: where the readers keep ahead the scan
-  // has its processor mostly to itself, and where they fall behind it reads as one of them, so
-  // every processor keeps reading. On one processor the scan reads alone.
+  // As many readers as processors: where they keep ahead the scan has a processor mostly to
+  // itself, and where they fall behind it reads ahead as one of them, so that no processor idles
+  // while there is reading left. On one processor the scan reads alone.
   const int processors = usable_processors();
   const int readers = std::min(processors, reader_limit);
   if (processors < 2 || request.paths.size() < read_ahead_file_minimum) return nullptr;
   reader_settings settings;
   settings.readers = readers;
   // Each reader opens files through a host of its own, whose directories it alone keeps open.
-  return start_reader_threads(std::move(request), settings, [] {
-    auto files = std::make_shared<posix_files>();
-    return file_opener([files](std::string_view path) { return files->open_read(path); });
-  });
+  // The scan reads ahead through these files, its own, on its own thread.
+  return start_reader_threads(
+      std::move(request), settings,
+      [] {
+        auto files = std::make_shared<posix_files>();
+        return file_opener([files](std::string_view path) { return files->open_read(path); });
+      },
+      [this](std::string_view path) { return open_read(path); });
 }
 
 struct posix_console::state {

@@ -20,11 +20,13 @@ constexpr std::size_t page_size = 4096;
 class threaded_read_ahead final : public read_ahead {
  public:
   threaded_read_ahead(read_ahead_request request, const reader_settings& settings,
-                      std::function<file_opener()> opener_for_reader)
+                      std::function<file_opener()> opener_for_reader, file_opener caller_opener)
       : request_(std::move(request)),
         settings_(settings),
         opener_for_reader_(std::move(opener_for_reader)),
-        slots_(std::max<std::size_t>(settings.slots, 1)) {}
+        slots_(std::max<std::size_t>(settings.slots, 1)) {
+    if (caller_opener) caller_.open.emplace(std::move(caller_opener));
+  }
 
   // A host that gives no more threads, or no memory for one: the caller reads with the readers it
   // has, or alone.
@@ -232,8 +234,10 @@ class threaded_read_ahead final : public read_ahead {
 }  // namespace
 
 std::unique_ptr<read_ahead> start_reader_threads(read_ahead_request request, const reader_settings& settings,
-                                                 std::function<file_opener()> opener_for_reader) {
-  auto ahead = std::make_unique<threaded_read_ahead>(std::move(request), settings, std::move(opener_for_reader));
+                                                 std::function<file_opener()> opener_for_reader,
+                                                 file_opener caller_opener) {
+  auto ahead = std::make_unique<threaded_read_ahead>(std::move(request), settings, std::move(opener_for_reader),
+                                                     std::move(caller_opener));
   ahead->start(std::max(settings.readers, 0));
   return ahead;
 }

@@ -26,6 +26,9 @@ struct reader_settings {
 
 // Starts `settings.readers` threads on the request; `opener_for_reader` is called on each of them
 // for the opener it reads with, as it begins its first file. A reader that cannot get memory for
-// a file (its opener, its buffers, the file's sieve) hands that file over as nothing.
+// a file (its opener, its buffers, the file's sieve) hands that file over as nothing. The caller
+// reads ahead with `caller_opener` where one is given (its own files, whose directories it has
+// open already), otherwise with one made as for a reader.
 std::unique_ptr<read_ahead> start_reader_threads(read_ahead_request request, const reader_settings& settings,
-                                                 std::function<file_opener()> opener_for_reader);
+                                                 std::function<file_opener()> opener_for_reader,
+                                                 file_opener caller_opener = {});
