@@ -28,6 +28,7 @@ struct bench_options {
   std::string hitbo = HITBO_BENCH_HITBO;
   std::vector<std::string> switches = {"LOG"};
   bool regenerate = false;
+  bool rising = true;  // also the runs with RISING=, which a build from before it cannot make
 };
 
 // RISING=7 keeps a week of snapshots and the one compared with: the history a nightly event has
@@ -58,7 +59,8 @@ void show_usage(std::FILE* to) {
                "  --dir         where the boards are generated and kept (default %s)\n"
                "  --hitbo       the program to measure (default %s)\n"
                "  --switches    more switches for hitbo besides LOG, e.g. AREAS,UPLOADERS\n"
-               "  --regenerate  write the boards again even when they are complete\n",
+               "  --regenerate  write the boards again even when they are complete\n"
+               "  --no-rising   leave out the runs with RISING= (to measure a build from before it)\n",
                HITBO_BENCH_BOARDS, HITBO_BENCH_HITBO);
 }
 
@@ -117,6 +119,8 @@ std::optional<bench_options> parse_options(int argc, char** argv) {
       }
     } else if (arg == "--regenerate") {
       options.regenerate = true;
+    } else if (arg == "--no-rising") {
+      options.rising = false;
     } else {
       return std::nullopt;
     }
@@ -156,7 +160,7 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
   const std::time_t now = std::time(nullptr);
   std::tm today{};
   localtime_r(&now, &today);
-  if (!run_in_child([&] {
+  if (options.rising && !run_in_child([&] {
         generate_history(options.boards, size, today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, rising_days);
       })) {
     std::fprintf(stderr, "hitbo-bench: cannot write the history of board %s\n", size.label().c_str());
@@ -187,7 +191,7 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
     result.header_bytes = raw.bytes;
     result.peak_resident_kb = std::max(result.peak_resident_kb, hitbo->peak_resident_kb);
   }
-  for (int run = 0; run <= options.runs; ++run) {
+  for (int run = 0; options.rising && run <= options.runs; ++run) {
     // The first run with RISING= adds today's snapshot; each later one replaces it.
     const std::optional<process_run> with_rising = run_hitbo(with_rising_switches);
     if (!with_rising) return std::nullopt;
@@ -199,6 +203,7 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
   result.hitbo_seconds = median(hitbo_times);
   result.hitbo_cpu_seconds = median(hitbo_cpu_times);
   result.raw_seconds = median(raw_times);
+  if (!options.rising) return result;
   result.rising_seconds = median(rising_times);
   result.rising_cpu_seconds = median(rising_cpu_times);
   const std::filesystem::path history = board_history_file(options.boards, size);
@@ -297,7 +302,7 @@ int main(int argc, char** argv) {
       }
     }
     std::printf("load average at the end %s\n", load_average().c_str());
-    if (!results.empty()) {
+    if (!results.empty() && options->rising) {
       std::printf("\nhitbo%s RISING=%d on the same boards with a week of history (HITBO.HIS):\n", switches.c_str(),
                   rising_days);
       std::printf("%10s %6s %5s %9s %10s %9s %8s %12s %12s %9s %10s %10s\n", "records", "names", "cpus", "hitbo ms",

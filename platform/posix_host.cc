@@ -171,7 +171,7 @@ posix_files::open_directory* posix_files::directory_for(std::string_view dos_dir
   open_directory& slot = directories_[next_directory_];
   next_directory_ = (next_directory_ + 1) % directories_.size();
   if (slot.fd >= 0) ::close(slot.fd);
-  slot = open_directory{std::string(dos_directory), std::string(root), fd, std::nullopt};
+  slot = open_directory{std::string(dos_directory), std::string(root), fd, nullptr};
   return &slot;
 }
 
@@ -180,7 +180,7 @@ namespace {
 // The names of a directory by their folded names, the first of each as the listing gives them:
 // where several names fold alike, the first listed is the one a name spelt otherwise stands for.
 // Nothing when it cannot be listed.
-std::optional<std::unordered_map<std::string, posix_files::listed_name>> folded_names(int directory_fd) {
+std::optional<posix_files::folded_names> folded_names_of(int directory_fd) {
   const int fd = ::openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   DIR* listing = ::fdopendir(fd);
@@ -255,7 +255,7 @@ posix_files::folded_listing* posix_files::current_listing(const std::string& dir
   // change of state the next time.
   struct stat info;
   std::optional<std::unordered_map<std::string, listed_name>> names;
-  if (::fstat(fd, &info) == 0) names = folded_names(fd);
+  if (::fstat(fd, &info) == 0) names = folded_names_of(fd);
   ::close(fd);
   if (!names) return nullptr;
   *slot = folded_listing{directory, directory_state_of(info), std::move(*names)};
@@ -338,6 +338,22 @@ std::unique_ptr<output_file> posix_files::open_output(std::string_view path, int
   return std::make_unique<posix_output>(fd, ::fstat(fd, &info) == 0 ? info.st_size : off_t{-1});
 }
 
+std::shared_ptr<const posix_files::folded_names> posix_files::names_of(const open_directory& directory) {
+  const auto read = [&]() -> std::shared_ptr<const folded_names> {
+    std::optional<folded_names> names = folded_names_of(directory.fd);
+    return names ? std::make_shared<const folded_names>(std::move(*names)) : nullptr;
+  };
+  struct stat info;
+  if (!shared_ || ::fstat(directory.fd, &info) != 0) return read();
+  const std::array<unsigned long long, 2> key{static_cast<unsigned long long>(info.st_dev),
+                                               static_cast<unsigned long long>(info.st_ino)};
+  // The first to need a directory's names reads them; the others wait for them.
+  const std::lock_guard lock(shared_->mutex);
+  std::shared_ptr<const folded_names>& names = shared_->directories[key];
+  if (!names) names = read();
+  return names;
+}
+
 std::unique_ptr<input_file> posix_files::open_read(std::string_view path) {
   // A board's paths are nearly always spelt as on disk: one open then spares the look-up of each
   // component, which costs more than reading a header file when there are a thousand areas. In a
@@ -359,7 +375,7 @@ std::unique_ptr<input_file> posix_files::open_read(std::string_view path) {
       if (only && !only->only) only = nullptr;
       if (!only || only->name == spelt) fd = ::openat(directory->fd, spelt.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0 && (only || errno == ENOENT)) {
-        if (!directory->names) directory->names = folded_names(directory->fd);
+        if (!directory->names) directory->names = names_of(*directory);
         const listed_name* first = listed();
         if (first && first->name != spelt) fd = ::openat(directory->fd, first->name.c_str(), O_RDONLY | O_CLOEXEC);
       }
@@ -466,12 +482,13 @@ std::unique_ptr<read_ahead> posix_files::start_read_ahead(read_ahead_request req
   if (processors < 2 || request.paths.size() < read_ahead_file_minimum) return nullptr;
   reader_settings settings;
   settings.readers = readers;
-  // Each reader opens files through a host of its own, whose directories it alone keeps open.
-  // The scan reads ahead through these files, its own, on its own thread.
+  // Each reader opens files through a host of its own, whose directories it alone keeps open; the
+  // directories' names, once read, they share. The scan reads ahead through its own files.
+  auto names = std::make_shared<shared_names>();
   return start_reader_threads(
       std::move(request), settings,
-      [] {
-        auto files = std::make_shared<posix_files>();
+      [names] {
+        auto files = std::make_shared<posix_files>(names);
         return file_opener([files](std::string_view path) { return files->open_read(path); });
       },
       [this](std::string_view path) { return open_read(path); });

@@ -2,7 +2,9 @@
 // The real host on POSIX systems: the files of the host disk, the terminal (or whatever standard
 // output is), the system clock and the process environment.
 #include <array>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -31,6 +33,16 @@ class posix_files : public host_files {
     std::string name;  // the first of this folding in the listing's order
     bool only = true;  // no other name folds alike
   };
+  using folded_names = std::unordered_map<std::string, listed_name>;
+
+  // Directories' names as one of several files objects read them, for the others to take rather
+  // than read each directory again: the readers ahead of a scan of a board whose names are not
+  // spelt as on disk each need the names of the same two directories. By device and inode.
+  struct shared_names {
+    std::mutex mutex;
+    std::map<std::array<unsigned long long, 2>, std::shared_ptr<const folded_names>> directories;
+  };
+  explicit posix_files(std::shared_ptr<shared_names> shared) : shared_(std::move(shared)) {}
 
  private:
   // A directory that files were lately read from, kept open so that the next file in it is
@@ -44,9 +56,13 @@ class posix_files : public host_files {
     // whether it was the only one. Read once, the first time a name is not there as spelt, so
     // that a board whose files were copied with lower-case names costs no listing of the
     // directory, nor a look for the name as spelt, at every open.
-    std::optional<std::unordered_map<std::string, listed_name>> names;
+    std::shared_ptr<const folded_names> names;
   };
   open_directory* directory_for(std::string_view dos_directory);
+  // The names of an open directory: as another files object of the same shared names read them,
+  // or read now; null when the directory cannot be listed.
+  std::shared_ptr<const folded_names> names_of(const open_directory& directory);
+  const std::shared_ptr<shared_names> shared_;
   std::array<open_directory, 2> directories_;
   std::size_t next_directory_ = 0;
 
