@@ -44,6 +44,9 @@ enum class create_mode {
 struct record_sieve {
   virtual ~record_sieve() = default;
   virtual bool keep(const char* record) = 0;
+  // How many of the `count` whole records from `records` on it drops without being asked of each
+  // (most of them, by their count alone): the first it may keep is at that index.
+  virtual std::size_t passed_over(const char* /*records*/, std::size_t /*count*/) { return 0; }
 };
 
 // Files to read ahead, in the order they will be taken, each a run of records of one size.

@@ -204,7 +204,11 @@ class threaded_read_ahead final : public read_ahead {
       const std::size_t bytes = carried + got;
       std::size_t at = 0;
       for (; at + record_size <= bytes; at += record_size) {
-        if (sieve && !sieve->keep(start + at)) continue;
+        if (sieve) {
+          at += record_size * sieve->passed_over(start + at, (bytes - at) / record_size);
+          if (at + record_size > bytes) break;
+          if (!sieve->keep(start + at)) continue;
+        }
         if (size + record_size > settings_.slot_size) return std::nullopt;
         std::memcpy(kept + size, start + at, record_size);
         size += record_size;

@@ -236,7 +236,7 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
 // area in which the sink took a record. Null while the sink may need every record.
 struct sink_for_readers {
   std::mutex mutex;
-  std::unique_ptr<ahead_filter> known;
+  std::shared_ptr<const ahead_filter> known;
   // The description file of each area the scan will read, by index, empty for one it will not;
   // none until FILES.RA is indexed.
   std::shared_ptr<const std::vector<std::string>> descriptions;
@@ -259,20 +259,26 @@ std::vector<std::string> descriptions_to_open(const file_scan_state& scan, const
 // take, knowing the sink as it stood when the file was begun and the file's records before.
 class header_sieve final : public record_sieve {
  public:
-  header_sieve(const file_selection& selection, std::unique_ptr<ahead_filter> known)
+  header_sieve(const file_selection& selection, std::shared_ptr<const ahead_filter> known)
       : selection_(selection), known_(std::move(known)), floor_(known_ ? known_->floor() : 0) {}
   bool keep(const char* bytes) override {
     // Most records are turned away by their count alone; the floor moves only with a record kept.
     if (downloads_at(bytes) < floor_ || !read_offered_record(bytes, selection_, record_)) return false;
     if (!known_) return true;
-    if (!known_->may_be_needed(record_)) return false;
-    floor_ = known_->floor();
+    // The sink's filter is shared until this file has a record to count in it.
+    if (!own_) own_ = known_->copy();
+    if (!own_->may_be_needed(record_)) return false;
+    floor_ = own_->floor();
     return true;
+  }
+  std::size_t passed_over(const char* records, std::size_t count) override {
+    return (first_counted(records, 0, count * header_record_size, floor_)) / header_record_size;
   }
 
  private:
   const file_selection& selection_;
-  std::unique_ptr<ahead_filter> known_;
+  const std::shared_ptr<const ahead_filter> known_;
+  std::unique_ptr<ahead_filter> own_;
   std::uint16_t floor_;
   header_record record_;
 };
@@ -294,7 +300,7 @@ std::unique_ptr<read_ahead> start_reading_ahead(host_files& files, const scan_se
   shared.known = sink.filter_ahead();
   request.make_sieve = [&shared, &selection = settings.selection](std::size_t) {
     const std::lock_guard lock(shared.mutex);
-    return std::make_unique<header_sieve>(selection, shared.known ? shared.known->copy() : nullptr);
+    return std::make_unique<header_sieve>(selection, shared.known);
   };
   return files.start_read_ahead(std::move(request));
 }
@@ -346,7 +352,7 @@ void scan_file_areas(host machine, const scan_settings& settings, file_scan_stat
       shared.descriptions = std::move(paths);
     }
     if (ahead && scan.records_taken != taken_before && !sink.notes_every_record()) {
-      std::unique_ptr<ahead_filter> known = sink.filter_ahead();
+      std::shared_ptr<const ahead_filter> known = sink.filter_ahead();
       const std::lock_guard lock(shared.mutex);
       shared.known = std::move(known);
     }
