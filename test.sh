@@ -37,4 +37,8 @@ else
   fi
 fi
 cmake --build "$dir" -j"$(nproc)"
-ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+# Under wine every test starts a Windows process of its own, and several start more: at most eight
+# at once, however many processors the machine has.
+jobs=$(nproc)
+if [ "$dir" = build/windows ] && [ "$jobs" -gt 8 ]; then jobs=8; fi
+ctest --test-dir "$dir" --output-on-failure -j"$jobs"
