@@ -474,11 +474,12 @@ int usable_processors() {
 }
 
 std::unique_ptr<read_ahead> posix_files::start_read_ahead(read_ahead_request request) {
-  // As many readers as processors: where they keep ahead the scan has a processor mostly to
-  // itself, and where they fall behind it reads ahead as one of them, so that no processor idles
-  // while there is reading left. On one processor the scan reads alone.
+  // One reader fewer than the processors, the scan having one to itself, where it reads ahead as a
+  // reader would rather than wait for one. On two processors, two readers all the same: with one,
+  // the run's processor time was 1.2 to 1.3 times its wall time, with two 1.4 to 1.6. On one
+  // processor the scan reads alone.
   const int processors = usable_processors();
-  const int readers = std::min(processors, reader_limit);
+  const int readers = std::min(std::max(processors - 1, 2), reader_limit);
   if (processors < 2 || request.paths.size() < read_ahead_file_minimum) return nullptr;
   reader_settings settings;
   settings.readers = readers;

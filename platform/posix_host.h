@@ -24,8 +24,9 @@ class posix_files : public host_files {
   bool directory_exists(std::string_view path) override;
   bool rename_file(std::string_view from, std::string_view to) override;
   bool delete_file(std::string_view path) override;
-  // Reads ahead on a thread for each processor this process may run on, up to what gains, when
-  // there are two processors or more and enough files to gain by it.
+  // Reads ahead on threads beside the caller's, one fewer than the processors this process may
+  // run on (two on two processors, four at most), when there are two processors or more and
+  // enough files to gain by it.
   std::unique_ptr<read_ahead> start_read_ahead(read_ahead_request request) override;
 
   // A name in a directory's listing, by its folded name.
