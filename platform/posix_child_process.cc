@@ -21,13 +21,15 @@ child_result run_child_process(const std::string& program, const std::vector<std
 
   int pipe_ends[2];
   child_result result;
-  if (::pipe(pipe_ends) != 0) return result;
+  // Close-on-exec: the program gets the pipe as its standard output and nothing more, so that a
+  // process it leaves behind (a server wine starts) can hold no other copy of the pipe's writing
+  // end, which would keep the reading here from its end for as long as that process lives.
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return result;
   const pid_t child = ::fork();
   if (child == 0) {
-    const int nothing = ::open("/dev/null", O_RDONLY);
+    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ::dup2(nothing, STDIN_FILENO);
     ::dup2(pipe_ends[1], STDOUT_FILENO);
-    ::close(pipe_ends[0]);
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
