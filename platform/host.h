@@ -73,6 +73,9 @@ struct read_ahead {
   // The companion of the file just taken, opened by a reader: null when none was opened, which
   // the caller then opens itself, just as when there is no reading ahead.
   virtual std::unique_ptr<input_file> take_companion(std::size_t index) = 0;
+  // A file the caller is done with, for a reader to close, as closing costs a system call that
+  // the caller's thread need not wait for; closed at the latest when this is destroyed.
+  virtual void close_later(std::unique_ptr<input_file> file) = 0;
 };
 
 struct host_files {

@@ -84,6 +84,12 @@ class threaded_read_ahead final : public read_ahead {
     return std::string_view(s.bytes.get(), s.size);
   }
 
+  void close_later(std::unique_ptr<input_file> file) override {
+    if (!file) return;
+    const std::lock_guard lock(mutex_);
+    to_close_.push_back(std::move(file));
+  }
+
   std::unique_ptr<input_file> take_companion(std::size_t index) override {
     const std::lock_guard lock(mutex_);
     slot& s = slots_[index % slots_.size()];
@@ -158,10 +164,14 @@ class threaded_read_ahead final : public read_ahead {
     slot& s = slots_[index % slots_.size()];
     s.state = slot_state::reading;
     s.index = index;
-    // A companion the caller did not take is closed here, off the lock.
+    // A companion the caller did not take, and on a reader the files the caller is done with, are
+    // closed here, off the lock.
     std::unique_ptr<input_file> untaken = std::move(s.companion);
+    std::vector<std::unique_ptr<input_file>> done;
+    if (&state != &caller_) done.swap(to_close_);
     lock.unlock();
     untaken.reset();
+    done.clear();
     std::optional<std::size_t> kept;
     std::unique_ptr<input_file> companion;
     try {
@@ -232,6 +242,7 @@ class threaded_read_ahead final : public read_ahead {
   int readers_waiting_ = 0;
   std::atomic<bool> stop_reading_{false};
   reader_state caller_;  // what the caller reads ahead with, on its own thread
+  std::vector<std::unique_ptr<input_file>> to_close_;  // for the next reader to close
   std::vector<std::thread> threads_;
 };
 

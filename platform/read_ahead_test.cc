@@ -190,3 +190,32 @@ TEST(ReadAhead, AReaderWithoutMemoryForAFileLeavesItToTheCaller) {
     }
   }
 }
+
+TEST(ReadAhead, FilesTheCallerIsDoneWithAreClosedByTheTimeItEnds) {
+  struct counted_file : input_file {
+    explicit counted_file(std::atomic<int>& closed) : closed_(closed) {}
+    ~counted_file() override { ++closed_; }
+    std::size_t read(char*, std::size_t) override { return 0; }
+    bool seek(std::uint64_t) override { return true; }
+    bool failed() const override { return false; }
+    std::atomic<int>& closed_;
+  };
+  fake_files fake;
+  read_ahead_request request;
+  for (int n = 0; n < 20; ++n) {
+    request.paths.push_back("C:\\F" + std::to_string(n));
+    fake.add_file(request.paths.back(), records(n * 100, 10));
+  }
+  request.record_size = record_size;
+  std::atomic<int> closed{0};
+  {
+    reading_ahead_files files(fake, {2, 3, 64 * record_size, 64, true});
+    const std::unique_ptr<read_ahead> ahead = files.start_read_ahead(request);
+    for (std::size_t i = 0; i < request.paths.size(); ++i) {
+      ahead->take(i);
+      ahead->close_later(std::make_unique<counted_file>(closed));
+      ahead->close_later(nullptr);
+    }
+  }
+  EXPECT_EQ(20, closed.load());
+}

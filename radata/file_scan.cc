@@ -164,8 +164,9 @@ bool offer_records(file_scan_state& scan, const scan_settings& settings, scan_si
 
 // Scans one area that is not skipped. `read_ahead` holds the records a reader kept of its header
 // file, which then is neither opened nor read here; without them the file is read as it stands.
-// `opened_descriptions` is the area's description file where a reader opened it already.
-void scan_header_file(host machine, const scan_settings& settings, file_scan_state& scan, log_stream& log,
+// `opened_descriptions` is the area's description file where a reader opened it already. Answers
+// the area's description file, done with, for the caller to close; null for an area not read.
+std::unique_ptr<input_file> scan_header_file(host machine, const scan_settings& settings, file_scan_state& scan, log_stream& log,
                       scan_sink& sink, const std::string& header_name, header_buffer& buffer,
                       std::optional<std::string_view> read_ahead, std::unique_ptr<input_file> opened_descriptions) {
   const int area = area_number(header_name);
@@ -187,7 +188,7 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
   }
   if (!admitted) {
     log_info(log, format_text("Skipping file area #%2d; %s", area, area_name.c_str()));
-    return;
+    return nullptr;
   }
 
   host_console& console = machine.console;
@@ -201,7 +202,7 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
   log_info(log, line);
 
   const std::string description_path = settings.description_path + description_file_name(header_name);
-  const std::unique_ptr<input_file> description_file =
+  std::unique_ptr<input_file> description_file =
       opened_descriptions ? std::move(opened_descriptions) : machine.files.open_read(description_path);
   if (!description_file) fail_step(exit_code::input_not_opened, description_path);
   text_reader descriptions(*description_file);
@@ -230,6 +231,7 @@ void scan_header_file(host machine, const scan_settings& settings, file_scan_sta
   }
   erase_line(console);
   sink.end_area();
+  return description_file;
 }
 
 // What the readers ahead of the scan know of the sink: its filter as the scan last finished an
@@ -345,7 +347,9 @@ void scan_file_areas(host machine, const scan_settings& settings, file_scan_stat
     std::unique_ptr<input_file> descriptions = ahead ? ahead->take_companion(i) : nullptr;
     const std::uint64_t taken_before = scan.records_taken;
     const bool indexed = scan.index.built;
-    scan_header_file(machine, settings, scan, log, sink, scanned[i], *buffer, kept, std::move(descriptions));
+    std::unique_ptr<input_file> done =
+        scan_header_file(machine, settings, scan, log, sink, scanned[i], *buffer, kept, std::move(descriptions));
+    if (ahead) ahead->close_later(std::move(done));
     if (ahead && !indexed && scan.index.built) {
       auto paths = std::make_shared<const std::vector<std::string>>(descriptions_to_open(scan, settings, scanned));
       const std::lock_guard lock(shared.mutex);
