@@ -65,10 +65,11 @@ struct read_ahead_request {
 // Files being read ahead on other threads. Destroying it stops every reader and waits for it.
 struct read_ahead {
   virtual ~read_ahead() = default;
-  // The records kept of the file at `index` (indices taken in rising order), waiting for them
-  // asleep; the bytes stay valid until the next call. Nothing when the file could not be opened
-  // or read whole, or its records did not fit the room for one file: the caller then reads it
-  // itself, just as when there is no reading ahead. A short tail of no whole record is dropped.
+  // The records kept of the file at `index` (indices taken in rising order), reading files no
+  // reader has begun ahead itself or else waiting asleep; the bytes stay valid until the next
+  // call. Nothing when no reader had begun the file, or it could not be opened or read whole, or
+  // its records did not fit the room for one file: the caller then reads it itself, just as when
+  // there is no reading ahead. A short tail of no whole record is dropped.
   virtual std::optional<std::string_view> take(std::size_t index) = 0;
   // The companion of the file just taken, opened by a reader: null when none was opened, which
   // the caller then opens itself, just as when there is no reading ahead.

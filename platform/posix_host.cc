@@ -188,7 +188,7 @@ std::optional<posix_files::folded_names> folded_names_of(int directory_fd) {
     ::close(fd);
     return std::nullopt;
   }
-  std::unordered_map<std::string, posix_files::listed_name> names;
+  posix_files::folded_names names;
   while (const dirent* found = ::readdir(listing)) {
     const auto [entry, added] = names.try_emplace(fold_case(found->d_name), posix_files::listed_name{found->d_name});
     if (!added) entry->second.only = false;
@@ -197,13 +197,13 @@ std::optional<posix_files::folded_names> folded_names_of(int directory_fd) {
   return names;
 }
 
-std::array<long long, 6> directory_state_of(const struct stat& info) {
+posix_files::directory_state directory_state_of(const struct stat& info) {
   return {static_cast<long long>(info.st_dev), static_cast<long long>(info.st_ino),
           static_cast<long long>(info.st_mtim.tv_sec), static_cast<long long>(info.st_mtim.tv_nsec),
           static_cast<long long>(info.st_ctim.tv_sec), static_cast<long long>(info.st_ctim.tv_nsec)};
 }
 
-std::optional<std::array<long long, 6>> current_state(const std::string& directory) {
+std::optional<posix_files::directory_state> current_state(const std::string& directory) {
   struct stat info;
   if (::stat(directory.empty() ? "." : directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
   return directory_state_of(info);
@@ -211,7 +211,7 @@ std::optional<std::array<long long, 6>> current_state(const std::string& directo
 
 // Writes into a listing that `name` now exists or no longer does; false where the listing cannot
 // tell what the directory holds after that.
-bool record_name(std::unordered_map<std::string, posix_files::listed_name>& names, const std::string& name,
+bool record_name(posix_files::folded_names& names, const std::string& name,
                  bool present) {
   if (name.empty() || name == "." || name == "..") return false;
   const std::string folded = fold_case(name);
@@ -254,7 +254,7 @@ posix_files::folded_listing* posix_files::current_listing(const std::string& dir
   // The state is taken before the names, so that a change made while they are read shows as a
   // change of state the next time.
   struct stat info;
-  std::optional<std::unordered_map<std::string, listed_name>> names;
+  std::optional<folded_names> names;
   if (::fstat(fd, &info) == 0) names = folded_names_of(fd);
   ::close(fd);
   if (!names) return nullptr;
@@ -371,12 +371,14 @@ std::unique_ptr<input_file> posix_files::open_read(std::string_view path) {
         const auto found = directory->names->find(fold_case(spelt));
         return found == directory->names->end() ? nullptr : &found->second;
       };
-      const listed_name* only = listed();
-      if (only && !only->only) only = nullptr;
+      const listed_name* first = listed();
+      const listed_name* const only = first && first->only ? first : nullptr;
       if (!only || only->name == spelt) fd = ::openat(directory->fd, spelt.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0 && (only || errno == ENOENT)) {
-        if (!directory->names) directory->names = names_of(*directory);
-        const listed_name* first = listed();
+        if (!directory->names) {
+          directory->names = names_of(*directory);
+          first = listed();
+        }
         if (first && first->name != spelt) fd = ::openat(directory->fd, first->name.c_str(), O_RDONLY | O_CLOEXEC);
       }
     }

@@ -35,6 +35,9 @@ class posix_files : public host_files {
     bool only = true;  // no other name folds alike
   };
   using folded_names = std::unordered_map<std::string, listed_name>;
+  // What identifies a directory and the last change of its entries: its device and inode, and
+  // the modification and change times, seconds and nanoseconds.
+  using directory_state = std::array<long long, 6>;
 
   // Directories' names as one of several files objects read them, for the others to take rather
   // than read each directory again: the readers ahead of a scan of a board whose names are not
@@ -67,9 +70,6 @@ class posix_files : public host_files {
   std::array<open_directory, 2> directories_;
   std::size_t next_directory_ = 0;
 
-  // What identifies a directory and the last change of its entries: its device and inode, and
-  // the modification and change times, seconds and nanoseconds.
-  using directory_state = std::array<long long, 6>;
   // A directory's names by their folded names, kept while its state is the one they were read
   // in, so that a path spelt otherwise than on disk is looked up without listing the directory
   // again: creating each of three thousand lists in one directory would read it whole each time.
@@ -77,7 +77,7 @@ class posix_files : public host_files {
   struct folded_listing {
     std::string host_directory;  // as resolve() joins it
     directory_state state{};
-    std::unordered_map<std::string, listed_name> names;
+    folded_names names;
   };
   // A path's host name, and the directory and name of its last component as found there.
   struct host_entry {

@@ -44,10 +44,10 @@ class threaded_read_ahead final : public read_ahead {
 
   ~threaded_read_ahead() override {
     {
+      // Set under the lock, so that a reader about to sleep sees it.
       const std::lock_guard lock(mutex_);
-      stopping_ = true;
+      stop_reading_.store(true, std::memory_order_relaxed);
     }
-    stop_reading_.store(true, std::memory_order_relaxed);
     for_readers_.notify_all();
     for (std::thread& thread : threads_) thread.join();
   }
@@ -126,6 +126,9 @@ class threaded_read_ahead final : public read_ahead {
     if (begun + std::max<std::size_t>(slots_.size() / 2, 1) <= slots_.size()) for_readers_.notify_all();
   }
 
+  // Set once, as this is destroyed: readers finish no file and begin none.
+  bool stopping() const { return stop_reading_.load(std::memory_order_relaxed); }
+
   // The next file a reader may begin: within the window, in a slot nobody is reading into.
   bool may_begin() const {
     const std::size_t next = std::max(next_, window_start_);
@@ -145,14 +148,14 @@ class threaded_read_ahead final : public read_ahead {
     std::unique_lock lock(mutex_);
     for (;;) {
       const auto may_go_on = [&] {
-        return stopping_ || may_begin() || std::max(next_, window_start_) >= request_.paths.size();
+        return stopping() || may_begin() || std::max(next_, window_start_) >= request_.paths.size();
       };
       if (!may_go_on()) {
         ++readers_waiting_;
         for_readers_.wait(lock, may_go_on);
         --readers_waiting_;
       }
-      if (stopping_ || std::max(next_, window_start_) >= request_.paths.size()) return;
+      if (stopping() || std::max(next_, window_start_) >= request_.paths.size()) return;
       read_next(lock, state);
     }
   }
@@ -179,7 +182,7 @@ class threaded_read_ahead final : public read_ahead {
       if (!state.buffer) state.buffer.emplace(settings_.piece_size);
       if (!s.bytes) s.bytes.reset(new char[settings_.slot_size]);
       kept = read_file(*state.open, index, *state.buffer, s.bytes.get());
-      if (request_.companion && !stop_reading_.load(std::memory_order_relaxed)) {
+      if (request_.companion && !stopping()) {
         const std::string path = request_.companion(index);
         if (!path.empty()) companion = (*state.open)(path);
       }
@@ -207,7 +210,7 @@ class threaded_read_ahead final : public read_ahead {
     std::size_t size = 0;
     std::size_t carried = 0;
     for (;;) {
-      if (stop_reading_.load(std::memory_order_relaxed)) return std::nullopt;
+      if (stopping()) return std::nullopt;
       const std::size_t got = file->read(buffer.piece(), settings_.piece_size);
       if (file->failed()) return std::nullopt;
       const char* const start = buffer.piece() - carried;
@@ -237,7 +240,6 @@ class threaded_read_ahead final : public read_ahead {
   std::vector<slot> slots_;
   std::size_t next_ = 0;          // the next file no reader has begun
   std::size_t window_start_ = 0;  // the file being taken; those before it are done with
-  bool stopping_ = false;
   bool consumer_waiting_ = false;
   int readers_waiting_ = 0;
   std::atomic<bool> stop_reading_{false};

@@ -84,6 +84,11 @@ const char* kept_area_record(const files_ra_index& index, int area) {
   return kept_record_at(index, record_position(index, area));
 }
 
+// Whether callers of the list's security may see the area of this FILES.RA record.
+bool lets_list(std::string_view area_record_bytes, const scan_settings& settings) {
+  return read_u16(area_record_bytes, area_security_offset) <= settings.list_security;
+}
+
 std::string description_file_name(std::string_view header_name) {
   const std::size_t dot = header_name.rfind('.');
   return std::string(header_name.substr(0, dot)) + ".TXT";
@@ -182,8 +187,7 @@ std::unique_ptr<input_file> scan_header_file(host machine, const scan_settings& 
   std::string area_name;
   bool admitted = false;
   if (read_area_record(scan, area)) {
-    const std::int64_t security = read_u16(scan.area.view(), area_security_offset);
-    admitted = security <= settings.list_security;
+    admitted = lets_list(scan.area.view(), settings);
     area_name = unpack_prefixed_string(std::span(scan.area.bytes).subspan(area_name_offset));
   }
   if (!admitted) {
@@ -251,7 +255,7 @@ std::vector<std::string> descriptions_to_open(const file_scan_state& scan, const
   std::vector<std::string> paths(header_names.size());
   for (std::size_t i = 0; i < header_names.size(); ++i) {
     const char* const record = kept_area_record(scan.index, area_number(header_names[i]));
-    if (record && read_u16(std::string_view(record, area_record_size), area_security_offset) <= settings.list_security)
+    if (record && lets_list(std::string_view(record, area_record_size), settings))
       paths[i] = settings.description_path + description_file_name(header_names[i]);
   }
   return paths;
