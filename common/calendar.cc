@@ -47,3 +47,9 @@ calendar_date day_number_to_date(std::int32_t day_number) {
   date.day = static_cast<std::uint16_t>(r - days_before_month(date.month));
   return date;
 }
+
+bool is_real_date(const calendar_date& date) {
+  if (date.year == 0 || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31) return false;
+  // A day past the end of its month comes back as a day of the next one.
+  return day_number_to_date(date_to_day_number(date)) == date;
+}

@@ -22,3 +22,5 @@ std::int32_t date_to_day_number(const calendar_date& date);
 // The date of a day number. Numbers before day 1 give 1 January of year 1, numbers past the
 // last day of year 65535 give that day: the calendar's years are 16-bit.
 calendar_date day_number_to_date(std::int32_t day_number);
+// Whether a date names a day of the calendar: year 1 on, month 1 to 12, a day its month has.
+bool is_real_date(const calendar_date& date);

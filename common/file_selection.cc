@@ -33,9 +33,7 @@ std::optional<calendar_date> packed_dos_date(std::uint32_t packed) {
   found.year = static_cast<std::uint16_t>(1980 + (date >> 9));
   found.month = static_cast<std::uint16_t>((date >> 5) & 0x0Fu);
   found.day = static_cast<std::uint16_t>(date & 0x1Fu);
-  if (found.month < 1 || found.month > 12 || found.day < 1) return std::nullopt;
-  // A day past the month's end would come back from the calendar as a day of the next month.
-  if (day_number_to_date(date_to_day_number(found)) != found) return std::nullopt;
+  if (!is_real_date(found)) return std::nullopt;
   return found;
 }
 

@@ -50,7 +50,7 @@ struct run_options {
   std::string language_file;  // system_path + "ENGLISH.RAL" unless LANG= names another
 
   // The switches that choose and dress the lists.
-  file_selection selection;                 // SKIP=, EXCLUDE=, NEW=, ACTIVE=; its day is set before the scan
+  file_selection selection;                 // SKIP=, EXCLUDE=, NEW=, ACTIVE=; the scan's copy gets the day
   std::vector<std::string> skip_values;     // each SKIP= and EXCLUDE= value as given, for the settings lines
   std::vector<std::string> exclude_values;
   std::optional<std::string> list_title;    // TITLE=, code page 437

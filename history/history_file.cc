@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos_path.h"
+
 namespace {
 
 constexpr std::size_t read_size = 64 * 1024;
@@ -10,23 +12,12 @@ constexpr std::size_t write_size = 64 * 1024;
 constexpr unsigned count_varint_bytes = 3;  // a difference of counts needs 17 bits zigzagged
 constexpr unsigned size_varint_bytes = 5;
 
-char fold(char c) {
-  const bool lower = static_cast<unsigned char>(c - 'a') < 26;
-  return static_cast<char>(c - (lower ? 'a' - 'A' : 0));
-}
-
 // Damage met while decoding; caught by the reader's two entries alone.
 struct history_broken {
   history_damage damage;
 };
 
 [[noreturn]] void broken(history_damage damage) { throw history_broken{damage}; }
-
-bool is_real_date(const calendar_date& date) {
-  if (date.year == 0 || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31) return false;
-  // A day past the end of its month comes back as a day of the next one.
-  return day_number_to_date(date_to_day_number(date)) == date;
-}
 
 std::uint32_t zigzag(std::int32_t value) {
   return value < 0 ? static_cast<std::uint32_t>(-value) * 2 - 1 : static_cast<std::uint32_t>(value) * 2;
@@ -58,9 +49,9 @@ void put_varint(std::string& out, std::uint32_t value) {
 history_name fold_history_name(std::string_view name) {
   history_name folded;
   const std::size_t room = std::min(name.size(), history_name_room);
-  for (std::size_t i = 0; i < room && name[i] != '\0'; ++i) folded.bytes[i] = fold(name[i]);
-  folded.size = static_cast<std::uint8_t>(std::find(folded.bytes.begin(), folded.bytes.begin() + room, '\0') -
-                                          folded.bytes.begin());
+  std::size_t size = 0;
+  for (; size < room && name[size] != '\0'; ++size) folded.bytes[size] = fold_letter(name[size]);
+  folded.size = static_cast<std::uint8_t>(size);
   return folded;
 }
 
@@ -229,7 +220,7 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
     std::fill(name.bytes.begin() + shared, name.bytes.end(), '\0');
     for (std::size_t i = shared; i < name.size; ++i) {
       const char c = static_cast<char>(row.byte());
-      if (c == '\0' || fold(c) != c) broken(history_damage::malformed);
+      if (c == '\0' || fold_letter(c) != c) broken(history_damage::malformed);
       name.bytes[i] = c;
     }
     // The shared part is all the two names share, so that each history has one spelling.
@@ -310,19 +301,18 @@ history_damage history_reader::check() {
   return history_damage::none;
 }
 
-std::vector<std::uint16_t> history_reader::areas() const { return order_; }
-
-bool history_reader::holds_area(std::uint16_t number) const {
+std::optional<std::uint64_t> history_reader::offset_of(std::uint16_t number) const {
   const auto at = std::lower_bound(offsets_.begin(), offsets_.end(), std::pair<std::uint16_t, std::uint64_t>(number, 0));
-  return at != offsets_.end() && at->first == number;
+  if (at == offsets_.end() || at->first != number) return std::nullopt;
+  return at->second;
 }
 
 std::optional<history_area> history_reader::read_area(std::uint16_t number) {
-  const auto at = std::lower_bound(offsets_.begin(), offsets_.end(), std::pair<std::uint16_t, std::uint64_t>(number, 0));
-  if (at == offsets_.end() || at->first != number) return std::nullopt;
+  const std::optional<std::uint64_t> offset = offset_of(number);
+  if (!offset) return std::nullopt;
   history_area area;
   try {
-    if (!source_->seek(at->second)) return std::nullopt;
+    if (!source_->seek(*offset)) return std::nullopt;
     read_area_block<true>(*source_, snapshots_.size(), number, area);
   } catch (const history_broken&) {
     return std::nullopt;

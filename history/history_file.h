@@ -115,13 +115,15 @@ class history_reader {
   // The snapshots' dates, oldest first, once `check` found no damage.
   const std::vector<calendar_date>& snapshots() const { return snapshots_; }
   // The areas, in the order of the file.
-  std::vector<std::uint16_t> areas() const;
-  bool holds_area(std::uint16_t number) const;
+  const std::vector<std::uint16_t>& areas() const { return order_; }
+  bool holds_area(std::uint16_t number) const { return offset_of(number).has_value(); }
   // Area `number` whole; nothing when the file does not hold it, or when it no longer reads as it
   // did when checked (the file changed meanwhile).
   std::optional<history_area> read_area(std::uint16_t number);
 
  private:
+  // Where area `number` begins in the file; nothing when the file does not hold it.
+  std::optional<std::uint64_t> offset_of(std::uint16_t number) const;
   std::unique_ptr<history_byte_source> source_;
   std::vector<calendar_date> snapshots_;
   std::vector<std::pair<std::uint16_t, std::uint64_t>> offsets_;  // by area number: where it begins

@@ -27,8 +27,7 @@ description_buffer* rising_sink::offer(const header_record& record) {
     ranked_ = record;
     ranked_.bytes[header_downloads_offset] = static_cast<char>(*window_ & 0xFF);
     ranked_.bytes[header_downloads_offset + 1] = static_cast<char>(*window_ >> 8);
-    if (const std::optional<int> index = offer_record(rising_, max_downloads_, ranked_))
-      rising_buffer = &rising_.descriptions[static_cast<std::size_t>(*index)];
+    rising_buffer = take_record(rising_, max_downloads_, ranked_);
   }
   window_.reset();
   return shared_.share(inner_buffer, rising_buffer);

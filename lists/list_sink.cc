@@ -43,8 +43,8 @@ void list_sink::begin_area(int area, std::string_view area_name) {
 }
 
 std::uint16_t list_sink::lowest_count() {
-  const std::uint16_t main_lowest = main_.lowest_count();
   if (uploaders_) return 0;
+  const std::uint16_t main_lowest = main_.lowest_count();
   if (!area_table_) return main_lowest;
   return std::min(main_lowest, lowest_count_taken(*area_table_, max_downloads_));
 }
@@ -52,11 +52,7 @@ std::uint16_t list_sink::lowest_count() {
 description_buffer* list_sink::offer(const header_record& record) {
   if (uploaders_) uploaders_->count(header_uploader(record), header_downloads(record));
   description_buffer* const main_buffer = main_.offer(record);
-  description_buffer* area_buffer = nullptr;
-  if (area_table_) {
-    const std::optional<int> index = offer_record(*area_table_, max_downloads_, record);
-    if (index) area_buffer = &area_table_->descriptions[static_cast<std::size_t>(*index)];
-  }
+  description_buffer* const area_buffer = area_table_ ? take_record(*area_table_, max_downloads_, record) : nullptr;
   return shared_.share(main_buffer, area_buffer);
 }
 

@@ -21,7 +21,7 @@ std::string uploader_name_cell(const std::string& name) {
 }  // namespace
 
 std::array<std::string, 4> uploader_row_cells(int rank, const uploader_total& total) {
-  return {format_text(" %2d ", rank), uploader_name_cell(total.name), fitted_number(total.files, uploader_cell_widths[2] - 2),
+  return {rank_cell(rank), uploader_name_cell(total.name), fitted_number(total.files, uploader_cell_widths[2] - 2),
           fitted_number(total.downloads, uploader_cell_widths[3] - 2)};
 }
 

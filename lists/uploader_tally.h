@@ -23,8 +23,6 @@ class uploader_tally {
   // more files, then the name with a-z folded, byte by byte. Names are unique once folded, so the
   // order is the same whatever order the files came in.
   std::vector<uploader_total> top(int limit) const;
-  // Uploaders counted so far.
-  std::size_t size() const { return totals_.size(); }
 
  private:
   std::unordered_map<std::string, uploader_total> totals_;  // by folded name

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-char fold_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string fold_case(std::string_view text) {
   std::string folded(text);

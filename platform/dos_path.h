@@ -7,7 +7,7 @@
 #include <vector>
 
 // Folds only the letters a to z to A to Z; every other byte stays.
-char fold_letter(char c);
+inline char fold_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string fold_case(std::string_view text);
 bool equal_folded(std::string_view a, std::string_view b);
 // Byte-wise order of two names after folding, as directory searches return them.

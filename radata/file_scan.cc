@@ -139,7 +139,6 @@ bool offer_header(file_scan_state& scan, const scan_settings& settings, scan_sin
   return true;
 }
 
-
 // Where header files are read: a whole page of room for the part of a record that the previous
 // piece ended in, then the page-aligned piece itself.
 struct alignas(header_page_size) header_buffer {

@@ -1,7 +1,6 @@
 #pragma once
 // The scan of the board's file database: FILES.RA, one header file per area under HDR\ and one
 // description file per area under TXT\.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -125,8 +125,12 @@ std::optional<int> offer_record(rank_table& table, int max_downloads, const head
   return index;
 }
 
-description_buffer* rank_table_sink::offer(const header_record& record) {
-  const std::optional<int> index = offer_record(table_, max_downloads_, record);
+description_buffer* take_record(rank_table& table, int max_downloads, const header_record& incoming_record) {
+  const std::optional<int> index = offer_record(table, max_downloads, incoming_record);
   if (!index || *index < 0 || *index >= rank_capacity) return nullptr;
-  return &table_.descriptions[static_cast<std::size_t>(*index)];
+  return &table.descriptions[static_cast<std::size_t>(*index)];
+}
+
+description_buffer* rank_table_sink::offer(const header_record& record) {
+  return take_record(table_, max_downloads_, record);
 }

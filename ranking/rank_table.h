@@ -40,6 +40,8 @@ int rank_order(const header_record& a, const header_record& b);
 // description buffer it has emptied for the caller to fill, or nothing. Once the table is full
 // it is sorted and the record must rank strictly above the last entry to replace it.
 std::optional<int> offer_record(rank_table& table, int max_downloads, const header_record& incoming_record);
+// offer_record, answering the description buffer of the entry that took the record, or null.
+description_buffer* take_record(rank_table& table, int max_downloads, const header_record& incoming_record);
 // The download count below which offer_record refuses a record whatever its name, 0 while the
 // table may still take anything: once the table is full and in order, offer_record sorts nothing
 // and compares with the last entry, where a lower count decides before the names are looked at.

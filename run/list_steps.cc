@@ -86,7 +86,6 @@ void create_list_file(run_context& run, const bulletin_list& list, bulletin_kind
   show(console, cyan, "file: ");
   show(console, white, path);
   show(console, cyan, " ...");
-  run.working_path = path;
   log_info(run.log, format_text("Creating %s file: %s ...", step.log_label, path.c_str()));
   publish_bulletin(run.machine.files, list, kind, path);
   console.write(std::string(done_mark) + "\r\n");

@@ -20,12 +20,6 @@ constexpr int cyan = 3, light_red = 12;
 
 std::string history_path(const run_context& run) { return run.system_path + "HITBO.HIS"; }
 
-calendar_date today_of(run_context& run) {
-  const date_time now = run.machine.clock.now();
-  return {static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
-          static_cast<std::uint16_t>(now.day)};
-}
-
 void write_history(run_context& run) {
   host_console& console = run.machine.console;
   const std::string path = history_path(run);
@@ -35,7 +29,6 @@ void write_history(run_context& run) {
   show(console, cyan, "file: ");
   show(console, white, path);
   show(console, cyan, " ...");
-  run.working_path = path;
   log_info(run.log, "Writing history file: " + path + " ...");
   const bool written = run.history->put_in_place();
   run.history.reset();
@@ -45,10 +38,10 @@ void write_history(run_context& run) {
 
 }  // namespace
 
-void begin_rising(run_context& run) {
+void begin_rising(run_context& run, const calendar_date& today) {
   host_console& console = run.machine.console;
   run.history = std::make_unique<history_update>(run.machine.files, history_path(run), run.system_path + "$HITBO$.HIS",
-                                                 today_of(run), run.options.rising_days);
+                                                 today, run.options.rising_days);
   history_update& history = *run.history;
   if (history.damage() != history_damage::none) {
     // The list starts afresh, as on a first run. Damage is never the end of the run; a history

@@ -2,12 +2,15 @@
 // RISING=<days>: besides the main list, the list of the files downloaded most in the last days,
 // from the counts the runs keep in HITBO.HIS, beside the log.
 
+#include "common/calendar.h"
+
 struct run_context;
 
 // Before the scan: checks the history, says on the console and in the log what this run's counts
 // are compared with (or that the history was damaged), and begins the new history in
-// run.history; the scan then goes through a rising_sink over it.
-void begin_rising(run_context& run);
+// run.history, dated `today` (the day the lists show); the scan then goes through a rising_sink
+// over it.
+void begin_rising(run_context& run, const calendar_date& today);
 // After the main list: sorts and wraps the rising table and writes HITRISE.ASC, .ANS and .AVT as
 // the main list's files are written, then puts the new history in place; ends the run with code
 // 18 when the history cannot be written, the lists being in place by then.

@@ -17,8 +17,7 @@ struct run_context {
   host machine;
   run_options options;
   board_settings board;
-  std::string system_path;   // RA with its backslash
-  std::string working_path;  // the bulletin about to be written
+  std::string system_path;  // RA with its backslash
   int screen_height = 25;
   multitasker_state multitasker;
   log_stream log;

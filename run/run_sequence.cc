@@ -1,10 +1,8 @@
 #include "run/run_sequence.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
-#include "bulletin/bulletin_colors.h"
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/list_dressing.h"
@@ -224,10 +222,11 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   read_list_dressing(run);
   // The day the lists show, from which NEW= and ACTIVE= count back.
   const date_time now = run.machine.clock.now();
+  const calendar_date today{static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
+                            static_cast<std::uint16_t>(now.day)};
   scan.selection = run.options.selection;
-  scan.selection.today = date_to_day_number(static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
-                                            static_cast<std::uint16_t>(now.day));
-  if (run.options.rising_days > 0) begin_rising(run);
+  scan.selection.today = date_to_day_number(today);
+  if (run.options.rising_days > 0) begin_rising(run, today);
 
   // The ranking, and each area's list as its area is done.
   rank_table_sink ranked(run.table, run.options.max_downloads);
