@@ -11,30 +11,10 @@ namespace {
 
 std::string sequence(ansi_color color) { return format_text("\x1b[%d;%dm", color.intensity, color.foreground); }
 std::string sequence(int color) { return sequence(ansi_from_attribute(color)); }
+std::string line_run(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
+std::string as_written(std::string_view text) { return std::string(text); }
 
 std::string spaces(int count) { return std::string(static_cast<std::size_t>(std::max(0, count)), ' '); }
-
-// A rule across the cells: the left end, each cell's run of line characters, the joints and the
-// right end.
-std::string cell_rule(char left, char line, char joint, char right, const std::vector<int>& widths) {
-  std::string rule(1, left);
-  for (std::size_t i = 0; i < widths.size(); ++i) {
-    if (i > 0) rule += joint;
-    rule += std::string(static_cast<std::size_t>(widths[i]), line);
-  }
-  return rule + right + "\r\n";
-}
-
-// One row of a list of other things than files, or its heading (all cells in `heading_color`).
-std::string cell_row(const bulletin_list& list, const std::vector<std::string>& cells, const int* heading_color) {
-  const std::string border = sequence(list.colors.border_color);
-  std::string row;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    row += i == 0 ? "\xb3" : border + "\xb3";
-    row += sequence(heading_color ? *heading_color : cell_color_number(list, list.columns[i].color)) + cells[i];
-  }
-  return row + border + "\xb3\r\n";
-}
 
 std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
   const bulletin_colors& c = list.colors;
@@ -73,22 +53,7 @@ std::string write_ansi_bulletin(const bulletin_list& list) {
   file += border + "\xb3\r\n\xb3" + sequence(c.created_color);
   file += center_text(date) + spaces(center_fill(date)) + border + "\xb3\r\n";
   file += "\xb3" + sequence(c.notice_color) + notice_row(without_end_of_file(list.notice), list.notice_centred) + border + "\xb3\r\n";
-  const std::vector<int> widths = cell_widths(list);
-  file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5', widths);
-  if (list.columns.empty()) {
-    const std::string heading = sequence(c.heading_color);
-    file += "\xb3" + heading + "  # " + border + "\xb3" + heading + " File Name    " + border + "\xb3" + heading +
-            " #DL  " + border + "\xb3" + heading + " Description" + spaces(38) + border + "\xb3\r\n";
-  } else {
-    std::vector<std::string> headings;
-    for (const list_column& column : list.columns) headings.push_back(column.heading);
-    file += cell_row(list, headings, &c.heading_color);
-  }
-  file += cell_rule('\xc3', '\xc4', '\xc5', '\xb4', widths);
-  for (std::size_t i = 0; i < list.rows.size(); ++i) file += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
-  for (const std::vector<std::string>& cells : list.cell_rows) file += cell_row(list, cells, nullptr);
-  file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9', widths);
-  file += list.footer_of(bulletin_kind::ansi);
+  file += box_body(list, bulletin_kind::ansi, {sequence, line_run, as_written, entry_rows});
   if (list.enter_prompt)
     file += "\r\n" + sequence(c.prompt_ansi_color) + without_end_of_file(list.prompt_text) + "\x1b[0m\x01";
   else

@@ -26,15 +26,6 @@ std::string centered(std::string_view text) {
          space_run(interior_width - std::max(0, offset) - static_cast<int>(text.size()));
 }
 
-std::string cell_rule(char left, char line, char joint, char right, const std::vector<int>& widths) {
-  std::string rule(1, left);
-  for (std::size_t i = 0; i < widths.size(); ++i) {
-    if (i > 0) rule += joint;
-    rule += repeat(line, widths[i]);
-  }
-  return rule + right + "\r\n";
-}
-
 // A cell's text with each run of four or more blanks as a repeat code.
 std::string compact_blanks(std::string_view text) {
   std::string out;
@@ -51,18 +42,6 @@ std::string compact_blanks(std::string_view text) {
     at = end;
   }
   return out;
-}
-
-// One row of a list of other things than files, or its heading (all cells in `heading_color`).
-std::string cell_row(const bulletin_list& list, const std::vector<std::string>& cells, const int* heading_color) {
-  const std::string border = attribute(list.colors.border_color);
-  std::string row;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    row += i == 0 ? "\xb3" : border + "\xb3";
-    row += attribute(heading_color ? *heading_color : cell_color_number(list, list.columns[i].color)) +
-           compact_blanks(cells[i]);
-  }
-  return row + border + "\xb3\r\n";
 }
 
 // A one-row description is padded to 48 columns; a repeat code takes three bytes, so one to three
@@ -107,22 +86,7 @@ std::string write_avatar_bulletin(const bulletin_list& list) {
   file += border + "\xb3\r\n\xb3" + attribute(c.created_color) + centered(list.date_line);
   file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(without_end_of_file(list.notice));
   file += border + "\xb3\r\n";
-  const std::vector<int> widths = cell_widths(list);
-  file += cell_rule('\xc6', '\xcd', '\xd1', '\xb5', widths);
-  if (list.columns.empty()) {
-    const std::string heading = attribute(c.heading_color);
-    file += "\xb3" + heading + "  # " + border + "\xb3" + heading + " File Name" + repeat(' ', 4) + border + "\xb3" +
-            heading + " #DL  " + border + "\xb3" + heading + " Description" + repeat(' ', 38) + border + "\xb3\r\n";
-  } else {
-    std::vector<std::string> headings;
-    for (const list_column& column : list.columns) headings.push_back(column.heading);
-    file += cell_row(list, headings, &c.heading_color);
-  }
-  file += cell_rule('\xc3', '\xc4', '\xc5', '\xb4', widths);
-  for (std::size_t i = 0; i < list.rows.size(); ++i) file += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
-  for (const std::vector<std::string>& cells : list.cell_rows) file += cell_row(list, cells, nullptr);
-  file += cell_rule('\xc0', '\xc4', '\xc1', '\xd9', widths);
-  file += list.footer_of(bulletin_kind::avatar);
+  file += box_body(list, bulletin_kind::avatar, {attribute, repeat, compact_blanks, entry_rows});
   if (list.enter_prompt)
     file += "\r\n" + attribute(c.prompt_attribute) + without_end_of_file(list.prompt_text) + attribute(7) + "\x01";
   return file;

@@ -121,3 +121,53 @@ int cell_color_number(const bulletin_list& list, cell_color color) {
   }
   return c.description_color;
 }
+
+namespace {
+
+// A rule across the cells: the left end, each cell's run of line characters, the joints and the
+// right end.
+std::string cell_rule(const box_codes& codes, char left, char line, char joint, char right,
+                      const std::vector<int>& widths) {
+  std::string rule(1, left);
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (i > 0) rule += joint;
+    rule += codes.run(line, widths[i]);
+  }
+  return rule + right + "\r\n";
+}
+
+// One row of a list of other things than files, or its heading (all cells in `heading_color`).
+std::string cell_row(const bulletin_list& list, const box_codes& codes, const std::vector<std::string>& cells,
+                     const int* heading_color) {
+  const std::string border = codes.color(list.colors.border_color);
+  std::string row;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    row += i == 0 ? "\xb3" : border + "\xb3";
+    row += codes.color(heading_color ? *heading_color : cell_color_number(list, list.columns[i].color)) +
+           codes.cell_text(cells[i]);
+  }
+  return row + border + "\xb3\r\n";
+}
+
+}  // namespace
+
+std::string box_body(const bulletin_list& list, bulletin_kind kind, const box_codes& codes) {
+  const bulletin_colors& c = list.colors;
+  const std::string border = codes.color(c.border_color);
+  const std::vector<int> widths = cell_widths(list);
+  std::string body = cell_rule(codes, '\xc6', '\xcd', '\xd1', '\xb5', widths);
+  if (list.columns.empty()) {
+    const std::string heading = codes.color(c.heading_color);
+    body += "\xb3" + heading + "  # " + border + "\xb3" + heading + " File Name" + codes.run(' ', 4) + border + "\xb3" +
+            heading + " #DL  " + border + "\xb3" + heading + " Description" + codes.run(' ', 38) + border + "\xb3\r\n";
+  } else {
+    std::vector<std::string> headings;
+    for (const list_column& column : list.columns) headings.push_back(column.heading);
+    body += cell_row(list, codes, headings, &c.heading_color);
+  }
+  body += cell_rule(codes, '\xc3', '\xc4', '\xc5', '\xb4', widths);
+  for (std::size_t i = 0; i < list.rows.size(); ++i) body += codes.entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
+  for (const std::vector<std::string>& cells : list.cell_rows) body += cell_row(list, codes, cells, nullptr);
+  body += cell_rule(codes, '\xc0', '\xc4', '\xc1', '\xd9', widths);
+  return body + list.footer_of(kind);
+}

@@ -77,6 +77,19 @@ std::string count_cell(unsigned downloads);
 // when `centred`.
 std::string notice_row(std::string_view notice, bool centred);
 
+// How the ANSI or the AVATAR file writes a colour, a run of one character and a cell's text, and
+// the rows of one file entry: what the two encodings do differently in the part of the box they
+// share.
+struct box_codes {
+  std::string (*color)(int attribute);
+  std::string (*run)(char c, int count);
+  std::string (*cell_text)(std::string_view text);
+  std::string (*entry_rows)(const bulletin_list& list, int rank, const bulletin_row& entry);
+};
+// The ANSI and AVATAR box from the rule under the notice row to the footer art: the column
+// headings, the rows and the bottom rule.
+std::string box_body(const bulletin_list& list, bulletin_kind kind, const box_codes& codes);
+
 // The bytes of each bulletin file of a list as they go on disk. The ASCII file is in text mode
 // (every line ends CR LF, a CR of a description stays a lone CR); the ANSI and AVATAR files use
 // the list's colours.
