@@ -16,12 +16,13 @@ constexpr const char* palette[16] = {"#000000", "#0000aa", "#00aa00", "#00aaaa",
 int sgr_color(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
 // The cells of a row up to its last one that shows anything: a character other than a blank, or
-// a blank on a coloured background.
-std::size_t shown_width(const screen_row& row) {
+// with `colors` a blank on a coloured background (without colours a blank shows nothing,
+// whatever its background).
+std::size_t shown_width(const screen_row& row, bool colors = true) {
   std::size_t width = row.size();
   while (width > 0) {
     const screen_cell& cell = row[width - 1];
-    if (!looks_the_same(cell, screen_cell{})) break;
+    if (colors ? !looks_the_same(cell, screen_cell{}) : !is_blank(cell.character)) break;
     --width;
   }
   return width;
@@ -41,24 +42,16 @@ std::string sgr_for(std::uint8_t attribute) {
 std::string terminal_text(const caller_screen& screen, bool colors) {
   std::string text;
   for (const screen_row& row : screen.rows) {
-    if (!colors) {
-      // Without colours a blank shows nothing, whatever its background.
-      std::size_t width = row.size();
-      while (width > 0 && is_blank(row[width - 1].character)) --width;
-      for (std::size_t c = 0; c < width; ++c) append_utf8(text, cp437_glyph(row[c].character));
-      text += '\n';
-      continue;
-    }
-    const std::size_t width = shown_width(row);
+    const std::size_t width = shown_width(row, colors);
     int current = -1;
     for (std::size_t c = 0; c < width; ++c) {
-      if (row[c].attribute != current) {
+      if (colors && row[c].attribute != current) {
         current = row[c].attribute;
         text += sgr_for(row[c].attribute);
       }
       append_utf8(text, cp437_glyph(row[c].character));
     }
-    text += "\x1b[0m\n";
+    text += colors ? "\x1b[0m\n" : "\n";
   }
   return text;
 }
