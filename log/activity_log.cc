@@ -156,11 +156,15 @@ void log_info(log_stream& log, std::string_view text) {
 }
 
 void log_error(log_stream& log, std::string_view text) {
+  // The block is complete and the run ends here: nothing is left to write.
+  log_failure(log, text);
+  log_close(log);
+}
+
+void log_failure(log_stream& log, std::string_view text) {
   if (!log.file) return;
   const date_time now = log.machine.clock.now();
-  write_line(log, format_text("! %02d:%02d:%02d  ", now.hour, now.minute, now.second) + std::string(text) + "\n\n");
-  // The block is complete and the run ends here: nothing is left to write.
-  end_block(log);
+  write_line(log, format_text("! %02d:%02d:%02d  ", now.hour, now.minute, now.second) + std::string(text) + "\n");
 }
 
 void log_close(log_stream& log) {

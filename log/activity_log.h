@@ -37,6 +37,9 @@ void log_info(log_stream& log, std::string_view text);
 // A "! " error line and the empty line that ends the block, the block written and the log closed;
 // nothing when the log is not open.
 void log_error(log_stream& log, std::string_view text);
+// A "! " error line of a failure the run goes on after; the block stays open. Nothing when the
+// log is not open.
+void log_failure(log_stream& log, std::string_view text);
 // The empty line that ends the block, the block written and the log closed; nothing when the log
 // is not open. A block the disk does not take whole is cut off again; the run goes on.
 void log_close(log_stream& log);

@@ -61,6 +61,14 @@ TEST(LogLines, BlocksAreAppendedInTextMode) {
   f.fake.clock.time = at(2025, 12, 14, 0, 23, 59, 59);
   log_open(f.log, log_path);
   log_error(f.log, "Not enough memory to allocate buffer!");
+  EXPECT_EQ(nullptr, f.log.file);
+
+  // A failure the run goes on after keeps the block open for the steps that follow.
+  log_open(f.log, log_path);
+  log_failure(f.log, "The history file (C:\\RA\\HITBO.HIS) could not be written!");
+  EXPECT_NE(nullptr, f.log.file);
+  log_info(f.log, "Creating ASCII file: C:\\RA\\TXT\\HITDL.ASC ...");
+  log_close(f.log);
 
   EXPECT_EQ(
       "earlier run\r\n\r\n"
@@ -69,6 +77,10 @@ TEST(LogLines, BlocksAreAppendedInTextMode) {
       "\r\n"
       "----------  Sun 14 Dec 2025, HITBO 1.00\r\n"
       "! 23:59:59  Not enough memory to allocate buffer!\r\n"
+      "\r\n"
+      "----------  Sun 14 Dec 2025, HITBO 1.00\r\n"
+      "! 23:59:59  The history file (C:\\RA\\HITBO.HIS) could not be written!\r\n"
+      "> 23:59:59  Creating ASCII file: C:\\RA\\TXT\\HITDL.ASC ...\r\n"
       "\r\n",
       f.fake.files.contents(log_path));
   EXPECT_EQ(nullptr, f.log.file);
@@ -85,6 +97,7 @@ TEST(LogLines, NothingIsWrittenWhileTheLogIsClosed) {
   log_fixture f;
   log_info(f.log, "step");
   log_error(f.log, "error");
+  log_failure(f.log, "failure");
   log_close(f.log);
   EXPECT_FALSE(f.fake.files.exists(log_path));
   EXPECT_TRUE(f.fake.files.journal.empty());

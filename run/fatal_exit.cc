@@ -52,7 +52,11 @@ std::string message_text(exit_code code, std::string_view detail) {
   return {};
 }
 
-void fatal_exit(run_context& run, exit_code code, std::string_view detail) {
+namespace {
+
+// The console part of every failure: the beep (none for the help screen), the row erased, the
+// bullet and the message in light red, or the help screen. Returns the message.
+std::string show_failure(run_context& run, exit_code code, std::string_view detail) {
   host_console& console = run.machine.console;
   console.set_color(white);
   if (code != exit_code::help) console.write_standard_output("\a");
@@ -66,6 +70,13 @@ void fatal_exit(run_context& run, exit_code code, std::string_view detail) {
     console.write(text);
     console.write("\r\n");
   }
+  return text;
+}
+
+}  // namespace
+
+void fatal_exit(run_context& run, exit_code code, std::string_view detail) {
+  const std::string text = show_failure(run, code, detail);
   // The help screen and the log's own failure have no log text.
   if (run.options.log_enabled && code != exit_code::help && code != exit_code::log_not_opened)
     log_error(run.log, text);
@@ -74,3 +85,10 @@ void fatal_exit(run_context& run, exit_code code, std::string_view detail) {
 }
 
 void fatal_exit(run_context& run, const step_failure& failure) { fatal_exit(run, failure.code, failure.detail); }
+
+void report_extra_failure(run_context& run, exit_code code, std::string_view detail) {
+  const std::string text = show_failure(run, code, detail);
+  if (run.options.log_enabled) log_failure(run.log, text);
+  run.machine.clock.wait_seconds(1);
+  if (!run.extra_failure) run.extra_failure = code;
+}

@@ -22,3 +22,9 @@ std::string message_text(exit_code code, std::string_view detail);
 [[noreturn]] void fatal_exit(run_context& run, exit_code code, std::string_view detail = {});
 // The same for the condition a step reported.
 [[noreturn]] void fatal_exit(run_context& run, const step_failure& failure);
+
+// A failure of one of the extras at the run's end (the callers' lists, the history, the web
+// pages: codes 18, 20, 21), reported where it occurs as fatal_exit reports one: message, beep,
+// "! " line when logging, one second's wait. The run goes on with its next step and, once the
+// last is done, ends with the first such code (run.extra_failure).
+void report_extra_failure(run_context& run, exit_code code, std::string_view detail = {});

@@ -32,7 +32,10 @@ void write_history(run_context& run) {
   log_info(run.log, "Writing history file: " + path + " ...");
   const bool written = run.history->put_in_place();
   run.history.reset();
-  if (!written) fatal_exit(run, exit_code::history_not_written, run.system_path);
+  if (!written) {
+    report_extra_failure(run, exit_code::history_not_written, run.system_path);
+    return;
+  }
   console.write(std::string(done_mark) + "\r\n");
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Everything one run holds, from start to exit.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bulletin/list_dressing.h"
+#include "common/exit_codes.h"
 #include "common/settings.h"
 #include "history/history_update.h"
 #include "log/activity_log.h"
@@ -28,4 +30,7 @@ struct run_context {
   // RISING=: the history merged during the scan, and the table of the window's downloads.
   std::unique_ptr<history_update> history;
   rank_table rising_table;
+  // The first of the extras' failures (report_extra_failure): the run's exit status once its
+  // last step is done.
+  std::optional<exit_code> extra_failure;
 };

@@ -256,6 +256,8 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   if (run.history) finish_rising(run);
 
   if (run.options.log_enabled) log_close(run.log);
+  // An extra that failed was reported where it did; the run ends with the first one's code.
+  if (run.extra_failure) throw run_stopped{*run.extra_failure};
 }
 
 }  // namespace
