@@ -9,9 +9,9 @@
 #include "common/text_format.h"
 #include "platform/fake_host.h"
 #include "run/run_sequence.h"
+#include "screen/caller_screen.h"
 #include "testing/board_builder.h"
 #include "testing/disk_lines.h"
-#include "viewer/caller_screen.h"
 
 namespace {
 

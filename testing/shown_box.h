@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/caller_screen.h"
+#include "screen/caller_screen.h"
 
 // The rows a caller sees of a bulletin's box, from its top border to its bottom border, each as
 // its characters without trailing blanks; empty when the file cannot be shown to its bottom

@@ -10,9 +10,9 @@
 #include <map>
 
 #include "radata/board_records.h"
+#include "screen/caller_screen.h"
 #include "testing/run_binary.h"
 #include "testing/temporary_folder.h"
-#include "viewer/caller_screen.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 
 #include "common/text_format.h"
 #include "platform/dos_path.h"
-#include "viewer/caller_screen.h"
+#include "screen/caller_screen.h"
 #include "viewer/screen_output.h"
+#include "web/web_page.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ view_outcome view_program(host machine, const std::vector<std::string>& argument
                                   path->c_str(), screen.ignored_sequences, screen.ignored_sequences == 1 ? "" : "s");
   }
   if (html) {
-    machine.console.write_standard_output(html_page(screen, split_directory(*path).second));
+    machine.console.write_standard_output(screen_page(screen, split_directory(*path).second));
     return outcome;
   }
   const bool in_color = colors == color_choice::always ||

@@ -107,7 +107,7 @@ TEST(HitboView, ColoursOnlyOnATerminalUnlessTold) {
   fake_host fake;
   fake.files.add_file("HITBO.ANS", "\x1b[1;33mTop\r\n");
   EXPECT_EQ(0, view_program(fake, {"--color=never", "--html", "HITBO.ANS"}).status);
-  EXPECT_NE(std::string::npos, fake.console.standard_output.find("<span class=\"f14 b0\">Top</span>"));
+  EXPECT_NE(std::string::npos, fake.console.standard_output.find("<span class=\"f14\">Top</span>"));
   for (const char* wrong : {"--color=yes", "--color=", "--color"}) {
     SCOPED_TRACE(wrong);
     fake_host bad;

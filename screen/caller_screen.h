@@ -54,3 +54,8 @@ bool looks_the_same(const screen_cell& a, const screen_cell& b);
 
 // The characters of one row as code page 437 bytes, trailing blanks removed.
 std::string row_text(const screen_row& row);
+
+// The cells of a row up to its last one that shows anything: a character other than a blank, or
+// with `colors` a blank on a coloured background (without colours a blank shows nothing,
+// whatever its background).
+std::size_t shown_width(const screen_row& row, bool colors = true);

@@ -1,4 +1,4 @@
-#include "viewer/caller_screen.h"
+#include "screen/caller_screen.h"
 
 #include <algorithm>
 
@@ -344,4 +344,14 @@ std::string row_text(const screen_row& row) {
   for (const screen_cell& cell : row) text += static_cast<char>(cell.character);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+std::size_t shown_width(const screen_row& row, bool colors) {
+  std::size_t width = row.size();
+  while (width > 0) {
+    const screen_cell& cell = row[width - 1];
+    if (colors ? !looks_the_same(cell, screen_cell{}) : !is_blank(cell.character)) break;
+    --width;
+  }
+  return width;
 }
