@@ -10,7 +10,9 @@
 
 #include "common/file_selection.h"
 
-inline constexpr std::string_view program_version = "1.00";
+// The version stands in one place, the project() line of CMakeLists.txt, which the build hands
+// over as HITBO_VERSION.
+inline constexpr std::string_view program_version = HITBO_VERSION;
 // The host the program was built for, as the help screen names it.
 extern const std::string_view build_tag;
 // The help screen's build line: "Sep 02 1994" and the toolchain that built the program.
