@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -437,4 +439,47 @@ TEST(RisingList, TakesTheSelectionAndTheSysopsTexts) {
   const history_area utilities = *reader.read_area(1);
   EXPECT_EQ((std::vector<std::uint16_t>{10, 15, 10, 14}), utilities.counts);  // PKZ.EXE, then PKZ.NFO
   EXPECT_EQ((std::vector<std::uint16_t>{0}), reader.read_area(2)->held);
+}
+
+namespace {
+
+// A board of a few areas that the nights below change: names out of order and in either case, a
+// name twice, a deleted and an unlisted file, an area above SEC=10, files that come and go.
+board_builder carried_board(int night) {
+  board_builder board;
+  board.area(1, "Utilities", 10).area(2, "Games", 10).area(3, "Sysop", 100).area(5, "New", 10);
+  for (int i = 0; i < 40; ++i) {
+    const int n = (i * 17) % 40;  // the board's order is not the names' order
+    const std::string name = (n % 3 == 0 ? "util" : "UTIL") + std::to_string(n) + ".ZIP";
+    if (night == 1 && n % 7 == 0) continue;  // uploaded after the first night
+    board.file(1, name, static_cast<std::uint16_t>(100 + n * 13 + night * (n % 5)), "U.\r\n", n == 9 ? 0x01 : 0);
+  }
+  board.file(1, "UTIL3.ZIP", 7, "The same name again.\r\n");
+  for (int i = 0; i < 30; ++i) {
+    if (night == 3 && i % 4 == 0) continue;  // removed before the third night
+    board.file(2, "GAME" + std::to_string(i) + ".ARJ", static_cast<std::uint16_t>(50 + i * night * 3), "G.\r\n",
+               i == 5 ? 0x02 : 0);
+  }
+  board.file(3, "RAKEYS.ZIP", static_cast<std::uint16_t>(52113 + night), "Keys.\r\n");
+  if (night == 1) board.area(4, "Gone", 10).file(4, "OLD.ZIP", 3, "Old.\r\n");
+  if (night >= 2) board.file(5, "NEWEST.ZIP", static_cast<std::uint16_t>(10 * night), "New.\r\n");
+  return board;
+}
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(HITBO_HISTORY_FIXTURES) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// The history a build of the same format wrote on two nights is carried on by a third with the
+// same bytes and the same list as that build gave.
+TEST(RisingRun, CarriesOnAHistoryAnEarlierBuildWrote) {
+  fake_host fake;
+  put_board(fake, carried_board(3), 18);
+  fake.files.add_file(history_path, fixture("before.his"));
+  ASSERT_EQ(0, run_program(fake, {"SEC=10", "RISING=7", "NOANSI", "NOAVT"}));
+  EXPECT_EQ(fixture("after.his"), fake.files.contents(history_path));
+  EXPECT_EQ(fixture("hitrise.asc"), fake.files.contents("C:\\RA\\TXT\\HITRISE.ASC"));
 }
