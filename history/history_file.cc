@@ -23,7 +23,7 @@ std::uint32_t zigzag(std::int32_t value) {
   return value < 0 ? static_cast<std::uint32_t>(-value) * 2 - 1 : static_cast<std::uint32_t>(value) * 2;
 }
 std::int32_t unzigzag(std::uint32_t value) {
-  return (value & 1) ? -static_cast<std::int32_t>((value + 1) / 2) : static_cast<std::int32_t>(value / 2);
+  return static_cast<std::int32_t>(value >> 1) ^ -static_cast<std::int32_t>(value & 1);
 }
 
 void put_u8(std::string& out, unsigned value) { out += static_cast<char>(value & 0xFF); }
@@ -39,19 +39,63 @@ char* put_varint(char* out, std::uint32_t value) {
   *out++ = static_cast<char>(value);
   return out;
 }
-void put_varint(std::string& out, std::uint32_t value) {
-  char bytes[5];
-  out.append(bytes, static_cast<std::size_t>(put_varint(bytes, value) - bytes));
+
+}  // namespace
+
+namespace {
+
+constexpr std::uint64_t each_byte(std::uint8_t value) { return 0x0101010101010101ull * value; }
+constexpr std::uint64_t high_bits = each_byte(0x80), low_bits = each_byte(0x7F);
+
+// The high bit of each zero byte of `word`.
+std::uint64_t zero_bytes(std::uint64_t word) { return ~(((word & low_bits) + low_bits) | word) & high_bits; }
+// Each byte a-z of `word` as A-Z, eight at a time.
+std::uint64_t folded_letters(std::uint64_t word) {
+  const std::uint64_t seven = word & low_bits;
+  const std::uint64_t lower = (seven + each_byte(0x80 - 'a')) & ~(seven + each_byte(0x80 - 'z' - 1)) & ~word & high_bits;
+  return word ^ (lower >> 2);
+}
+// The bytes of `word` below byte `count`.
+std::uint64_t first_bytes(std::uint64_t word, std::size_t count) {
+  return count >= 8 ? word : word & ((std::uint64_t{1} << (8 * count)) - 1);
 }
 
 }  // namespace
 
 history_name fold_history_name(std::string_view name) {
-  history_name folded;
   const std::size_t room = std::min(name.size(), history_name_room);
-  std::size_t size = 0;
-  for (; size < room && name[size] != '\0'; ++size) folded.bytes[size] = fold_letter(name[size]);
-  folded.size = static_cast<std::uint8_t>(size);
+  char bytes[history_name_room] = {};
+  std::copy_n(name.data(), room, bytes);
+  return fold_history_name_in(bytes, room);
+}
+
+history_name fold_history_name_in(const char* bytes, std::size_t size) {
+  history_name folded;
+  const std::size_t room = std::min(size, history_name_room);
+  if constexpr (std::endian::native != std::endian::little) {
+    std::size_t length = 0;
+    for (; length < room && bytes[length] != '\0'; ++length) folded.bytes[length] = fold_letter(bytes[length]);
+    folded.size = static_cast<std::uint8_t>(length);
+    return folded;
+  }
+  // Every file of every area passes here: the twelve bytes are folded and cut at their first zero
+  // eight at a time.
+  std::uint64_t head, tail = 0;
+  std::memcpy(&head, bytes, 8);
+  std::memcpy(&tail, bytes + 8, 4);
+  head = first_bytes(head, room);
+  tail = room > 8 ? first_bytes(tail, room - 8) : 0;
+  std::size_t length;
+  if (const std::uint64_t zeros = zero_bytes(head)) {
+    length = static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+  } else {
+    length = 8 + static_cast<std::size_t>(std::countr_zero(zero_bytes(tail))) / 8;  // its top four bytes are zero
+  }
+  head = folded_letters(first_bytes(head, length));
+  tail = folded_letters(length > 8 ? first_bytes(tail, length - 8) : 0);
+  std::memcpy(folded.bytes.data(), &head, 8);
+  std::memcpy(folded.bytes.data() + 8, &tail, 4);
+  folded.size = static_cast<std::uint8_t>(length);
   return folded;
 }
 
@@ -131,9 +175,9 @@ struct history_byte_source {
   struct window {
     const unsigned char* at;
     const unsigned char* end;
-    history_damage short_by;  // what it means to need a byte past the end
+    const input_file* file;  // whose failure tells what it means to need a byte past the end
     std::uint8_t byte() {
-      if (at == end) broken(short_by);
+      if (at == end) broken(file->failed() ? history_damage::unreadable : history_damage::truncated);
       return *at++;
     }
   };
@@ -153,7 +197,7 @@ struct history_byte_source {
       }
     }
     const auto* const base = reinterpret_cast<const unsigned char*>(buffer.data());
-    return {base + next, base + filled, file->failed() ? history_damage::unreadable : history_damage::truncated};
+    return {base + next, base + filled, file.get()};
   }
   void close_window(const window& used) {
     next = static_cast<std::size_t>(used.at - reinterpret_cast<const unsigned char*>(buffer.data()));
@@ -204,24 +248,28 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
   // Room for as many files as a damaged count would claim is never taken at once.
   if (keep) {
     area.names.reserve(std::min<std::uint32_t>(files, 1 << 16));
-    area.counts.reserve(std::min<std::size_t>(files, 1 << 16) * area.held.size());
+    area.counts.resize(std::min<std::size_t>(files, 1 << 16) * area.held.size());
   }
   history_name previous;
   // The most a row takes: its two length bytes, its name and three bytes a count.
-  const std::size_t row_room = 2 + history_name_room + 3 * area.held.size();
+  const std::size_t held = area.held.size();
+  const std::size_t row_room = 2 + history_name_room + 3 * held;
   for (std::uint32_t f = 0; f < files; ++f) {
     history_byte_source::window row = in.open_window(row_room);
-    const std::uint8_t shared = row.byte();
-    const std::uint8_t rest = row.byte();
+    // Where the whole row may lie in the window, no byte of it needs a look at the window's end.
+    const bool whole = static_cast<std::size_t>(row.end - row.at) >= row_room;
+    const std::uint8_t shared = whole ? *row.at++ : row.byte();
+    const std::uint8_t rest = whole ? *row.at++ : row.byte();
     if (shared > previous.size || shared + rest == 0 || shared + rest > static_cast<int>(history_name_room))
       broken(history_damage::malformed);
     history_name name = previous;
     name.size = static_cast<std::uint8_t>(shared + rest);
     std::fill(name.bytes.begin() + shared, name.bytes.end(), '\0');
     for (std::size_t i = shared; i < name.size; ++i) {
-      const char c = static_cast<char>(row.byte());
-      if (c == '\0' || fold_letter(c) != c) broken(history_damage::malformed);
-      name.bytes[i] = c;
+      const std::uint8_t c = whole ? *row.at++ : row.byte();
+      // No zero byte, and no letter a-z: names are kept folded.
+      if (c == 0 || static_cast<unsigned>(c - 'a') < 26u) broken(history_damage::malformed);
+      name.bytes[i] = static_cast<char>(c);
     }
     // The shared part is all the two names share, so that each history has one spelling.
     if (shared < previous.size && shared < name.size && name.bytes[shared] == previous.bytes[shared])
@@ -229,17 +277,31 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
     if (f > 0 && !(previous < name)) broken(history_damage::out_of_order);
     if (keep) area.names.push_back(name);
     previous = name;
-    std::int32_t count = 0;
-    for (std::size_t h = 0; h < area.held.size(); ++h) {
-      // Most values of a history are small differences of counts, one byte each.
-      const std::uint32_t difference =
-          row.at < row.end && *row.at < 0x80 ? *row.at++ : read_varint(row, count_varint_bytes);
-      count += unzigzag(difference);
-      if (count < 0 || count > 0xFFFF) broken(history_damage::malformed);
-      if (keep) area.counts.push_back(static_cast<std::uint16_t>(count));
+    std::uint16_t* counts = nullptr;
+    if (keep) {
+      if (area.counts.size() < (f + 1) * held) area.counts.resize(std::max<std::size_t>(2 * area.counts.size(), (f + 1) * held));
+      counts = area.counts.data() + f * held;
     }
+    std::int32_t count = 0;
+    const unsigned char* at = row.at;
+    for (std::size_t h = 0; h < held; ++h) {
+      // Most values of a history are small differences of counts, one byte each.
+      std::uint32_t difference;
+      if ((whole || at < row.end) && *at < 0x80) {
+        difference = *at++;
+      } else {
+        row.at = at;
+        difference = read_varint(row, count_varint_bytes);
+        at = row.at;
+      }
+      count += unzigzag(difference);
+      if (static_cast<std::uint32_t>(count) > 0xFFFF) broken(history_damage::malformed);
+      if (keep) counts[h] = static_cast<std::uint16_t>(count);
+    }
+    row.at = at;
     in.close_window(row);
   }
+  if (keep) area.counts.resize(static_cast<std::size_t>(files) * held);
 }
 
 }  // namespace
@@ -320,57 +382,100 @@ std::optional<history_area> history_reader::read_area(std::uint16_t number) {
   return area;
 }
 
+namespace {
+
+// The most one row of an area takes: its two length bytes, its name, three bytes a count.
+constexpr std::size_t row_limit = 2 + history_name_room + 3 * history_snapshot_limit;
+// An area's number, its mask and its number of files.
+constexpr std::size_t area_head_limit = 2 + (history_snapshot_limit + 7) / 8 + size_varint_bytes;
+
+// The bytes the two names share from their start.
+std::size_t shared_bytes(const history_name& a, const history_name& b) {
+  std::size_t shared = 0;
+  if (const std::uint64_t head = a.head() ^ b.head()) {
+    shared = static_cast<std::size_t>(std::countl_zero(head)) / 8;
+  } else {
+    const std::uint32_t tail = a.tail() ^ b.tail();
+    shared = tail ? 8 + static_cast<std::size_t>(std::countl_zero(tail)) / 8 : history_name_room;
+  }
+  // Bytes past the end of a name are zero, and a name holds no zero byte.
+  return std::min({shared, static_cast<std::size_t>(a.size), static_cast<std::size_t>(b.size)});
+}
+
+}  // namespace
+
 history_writer::history_writer(output_file& output, const std::vector<calendar_date>& snapshots)
-    : output_(output), snapshot_count_(snapshots.size()) {
-  buffer_.reserve(write_size + 1024);
-  buffer_ += history_signature;
-  put_u8(buffer_, history_version);
-  put_u16(buffer_, static_cast<unsigned>(snapshots.size()));
+    : output_(output), snapshot_count_(snapshots.size()), buffer_(write_size + row_limit + area_head_limit) {
+  std::string head(history_signature);
+  put_u8(head, history_version);
+  put_u16(head, static_cast<unsigned>(snapshots.size()));
   for (const calendar_date& date : snapshots) {
-    put_u16(buffer_, date.year);
-    put_u8(buffer_, date.month);
-    put_u8(buffer_, date.day);
+    put_u16(head, date.year);
+    put_u8(head, date.month);
+    put_u8(head, date.day);
+  }
+  append(head);
+}
+
+void history_writer::append(std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const std::size_t part = std::min(bytes.size() - done, buffer_.size() - used_);
+    std::memcpy(buffer_.data() + used_, bytes.data() + done, part);
+    used_ += part;
+    done += part;
+    if (used_ == buffer_.size()) flush();
   }
 }
 
 void history_writer::write_area(const history_area& area) {
-  put_u16(buffer_, area.number);
-  std::string mask((snapshot_count_ + 7) / 8, '\0');
-  for (const std::uint16_t snapshot : area.held) mask[snapshot / 8] = static_cast<char>(mask[snapshot / 8] | 1 << snapshot % 8);
-  buffer_ += mask;
-  put_varint(buffer_, static_cast<std::uint32_t>(area.names.size()));
+  if (used_ >= write_size) flush();
+  char* out = buffer_.data() + used_;
+  *out++ = static_cast<char>(area.number & 0xFF);
+  *out++ = static_cast<char>(area.number >> 8);
+  const std::size_t mask_bytes = (snapshot_count_ + 7) / 8;
+  std::fill_n(out, mask_bytes, '\0');
+  for (const std::uint16_t snapshot : area.held) out[snapshot / 8] = static_cast<char>(out[snapshot / 8] | 1 << snapshot % 8);
+  out = put_varint(out + mask_bytes, static_cast<std::uint32_t>(area.names.size()));
+  used_ = static_cast<std::size_t>(out - buffer_.data());
+  const std::size_t held = area.held.size();
   const history_name* previous = nullptr;
   for (std::size_t row = 0; row < area.names.size(); ++row) {
+    if (used_ >= write_size) flush();
+    out = buffer_.data() + used_;
     const history_name& name = area.names[row];
-    std::size_t shared = 0;
-    if (previous) {
-      while (shared < previous->size && shared < name.size && previous->bytes[shared] == name.bytes[shared]) ++shared;
-    }
-    char row_bytes[2 + history_name_room + 3 * history_snapshot_limit];
-    char* out = row_bytes;
+    const std::size_t shared = previous ? shared_bytes(*previous, name) : 0;
     *out++ = static_cast<char>(shared);
     *out++ = static_cast<char>(name.size - shared);
-    out = std::copy(name.bytes.data() + shared, name.bytes.data() + name.size, out);
+    // All twelve bytes are copied, the row's room has them, and the next row writes over the rest.
+    std::memcpy(out, name.bytes.data() + shared, history_name_room - shared);
+    out += name.size - shared;
+    const std::uint16_t* const counts = area.counts.data() + row * held;
     std::int32_t before = 0;
-    for (std::size_t h = 0; h < area.held.size(); ++h) {
-      const std::int32_t count = area.count_at(row, h);
-      out = put_varint(out, zigzag(count - before));
+    for (std::size_t h = 0; h < held; ++h) {
+      const std::int32_t count = counts[h];
+      const std::uint32_t difference = zigzag(count - before);
+      // Most differences take one byte.
+      if (difference < 0x80) {
+        *out++ = static_cast<char>(difference);
+      } else {
+        out = put_varint(out, difference);
+      }
       before = count;
     }
-    buffer_.append(row_bytes, static_cast<std::size_t>(out - row_bytes));
+    used_ = static_cast<std::size_t>(out - buffer_.data());
     previous = &name;
-    if (buffer_.size() >= write_size) flush();
   }
-  if (buffer_.size() >= write_size) flush();
 }
 
 bool history_writer::finish() {
-  put_u16(buffer_, 0);
+  std::string end;
+  put_u16(end, 0);
+  append(end);
   flush();
   return !failed_;
 }
 
 void history_writer::flush() {
-  if (!failed_ && !buffer_.empty() && !output_.write(buffer_)) failed_ = true;
-  buffer_.clear();
+  if (!failed_ && used_ > 0 && !output_.write(std::string_view(buffer_.data(), used_))) failed_ = true;
+  used_ = 0;
 }

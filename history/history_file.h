@@ -68,6 +68,8 @@ struct history_name {
 // The name of a file as the history keeps it: up to its first zero byte and at most 12 bytes, a-z
 // folded to A-Z.
 history_name fold_history_name(std::string_view name);
+// The same of the first `size` bytes at `bytes`, where all twelve bytes of a name's room may be read.
+history_name fold_history_name_in(const char* bytes, std::size_t size);
 
 // One area of the history, whole: which of the file's snapshots hold it, and for each file (in
 // ascending order of name) its count in each of those, oldest first.
@@ -143,9 +145,11 @@ class history_writer {
   bool failed() const { return failed_; }
 
  private:
+  void append(std::string_view bytes);
   void flush();
   output_file& output_;
   std::size_t snapshot_count_;
-  std::string buffer_;
+  std::vector<char> buffer_;  // room for a piece to write and one more row
+  std::size_t used_ = 0;
   bool failed_ = false;
 };

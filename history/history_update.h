@@ -1,12 +1,18 @@
 #pragma once
 // What a run with RISING= does with the history: checks the old one, tells the scan each file's
 // downloads in the window, and writes the new one beside the old as the scan goes, one area at a
-// time. Only one area of the old history and one of the scan are ever held.
+// time. Only a few areas of the old history and of the scan are ever held: the old ones are read
+// ahead of the scan, and the new ones merged and written behind it, each on a thread of its own.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "common/calendar.h"
@@ -34,6 +40,10 @@ class history_update {
   // The date of the snapshot compared with, or nothing on a first run.
   std::optional<calendar_date> compared_date() const;
 
+  // Before the first area, where the scan knows them: the areas it will take, in their order
+  // (some may then be left out). The old history's areas are then read on a thread of their own,
+  // ahead of the scan; without it, each is read as the scan begins it.
+  void plan_areas(const std::vector<int>& areas);
   // Before the named records of an area the scan reads. An area read a second time in one run
   // (two header files of one number) is neither compared nor kept the second time.
   void begin_area(std::uint16_t number);
@@ -41,7 +51,10 @@ class history_update {
   // included, in the board's order: its downloads in the window, or nothing when the area stays
   // out of the rising list (the snapshot compared with does not hold it).
   std::optional<std::uint16_t> add_file(std::string_view name, std::uint16_t downloads);
-  // After the last record of the area: its counts go into the new history.
+  // The same with the name folded already (fold_history_name).
+  std::optional<std::uint16_t> add_file(const history_name& folded, std::uint16_t downloads);
+  // After the last record of the area: its counts go into the new history, which a thread of its
+  // own merges and writes while the scan goes on.
   void end_area();
   // After the scan: the areas it did not read go on with the snapshots still kept, then the end mark.
   void finish_scan();
@@ -50,12 +63,37 @@ class history_update {
   bool put_in_place();
 
  private:
+  static constexpr std::uint32_t no_row = 0xFFFFFFFF;
   struct scanned_file {
     history_name name;
     std::uint16_t downloads;
+    std::uint32_t old_row;  // where the old area holds the name, or no_row
   };
-  void write_merged(const history_area* old, std::vector<scanned_file>* today);
-  std::optional<history_area> read_old_area(std::uint16_t number);
+  // An area of the old history with a table of its names, so that each of today's files finds its
+  // row in a step or two.
+  struct old_area {
+    history_area area;
+    std::vector<std::uint32_t> slots;  // row + 1 by hash of the name, 0 for none; a power of two long
+    explicit old_area(history_area read);
+    std::uint32_t row_of(const history_name& name) const;
+  };
+  // An area for the writing thread: its old counts (null for none) and today's (none for an area
+  // the scan did not read).
+  struct merge_task {
+    std::uint16_t number = 0;
+    std::shared_ptr<const old_area> old;
+    std::optional<std::vector<scanned_file>> today;
+    bool read_old = false;  // the old area is still to be read, by the writing thread
+    bool last = false;      // the end mark follows
+  };
+  void write_merged(std::uint16_t number, const history_area* old, std::vector<scanned_file>* today);
+  std::shared_ptr<const old_area> read_old_area(std::uint16_t number);
+  std::shared_ptr<const old_area> next_read_ahead(std::uint16_t number);
+  void read_ahead_loop(std::vector<std::uint16_t> order);
+  void write_loop();
+  void hand_over(merge_task task);
+  void stop_reading_ahead();
+  void stop_writing();
 
   host_files& files_;
   std::string history_path_;
@@ -68,11 +106,20 @@ class history_update {
   std::vector<bool> visited_;  // by area number
   bool in_area_ = false, tracked_ = false;
   std::uint16_t area_number_ = 0;
-  std::optional<history_area> old_area_;
-  // The first eight bytes of each of its names as a number: most names are told apart by them.
-  std::vector<std::uint64_t> old_heads_;
+  std::shared_ptr<const old_area> old_area_;
   std::optional<std::size_t> compared_position_;  // in old_area_'s counts
   std::vector<scanned_file> today_;
   bool finished_ = false;
-  bool old_area_lost_ = false;  // an area of the old history could not be read again
+  std::atomic<bool> old_area_lost_{false};  // an area of the old history could not be read again
+
+  // The old areas read ahead, in the order of the plan, each with its number (null: no longer
+  // readable); and the areas handed to the writing thread.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::pair<std::uint16_t, std::shared_ptr<const old_area>>> read_ahead_;
+  bool reading_ahead_ = false, read_ahead_done_ = false, stop_ = false;
+  std::deque<merge_task> to_write_;
+  bool writing_ = false;
+  std::exception_ptr write_failure_;  // what ended the writing thread early (no memory)
+  std::thread reader_thread_, writer_thread_;
 };

@@ -12,11 +12,23 @@ void rising_sink::begin_area(int area, std::string_view area_name) {
   history_.begin_area(static_cast<std::uint16_t>(area));
 }
 
-void rising_sink::note_record(const char* record) {
+bool rising_sink::note_record(const char* record) {
   // Read where it lies: every record passes here, and few of them are ranked.
   const std::string_view bytes(record, header_record_size);
   const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(bytes[header_name_offset]), header_name_room);
-  window_ = history_.add_file(bytes.substr(header_name_offset + 1, length), read_u16(bytes, header_downloads_offset));
+  const std::uint16_t downloads = read_u16(bytes, header_downloads_offset);
+  // The name's whole room lies in the record, whatever its length.
+  window_ = history_.add_file(fold_history_name_in(record + header_name_offset + 1, length), downloads);
+  // A table that is full and in order refuses a count below its last entry's without a look at
+  // the names, and changes nothing doing so.
+  if (downloads == 0) return false;
+  if (downloads >= inner_.lowest_count()) return true;
+  return window_ && *window_ > 0 && *window_ >= lowest_count_taken(rising_, max_downloads_);
+}
+
+void rising_sink::plan_areas(const std::vector<int>& areas) {
+  inner_.plan_areas(areas);
+  history_.plan_areas(areas);
 }
 
 description_buffer* rising_sink::offer(const header_record& record) {

@@ -18,7 +18,10 @@ class rising_sink final : public scan_sink {
   // The history needs every record, so the scan may pass over none.
   std::uint16_t lowest_count() override { return 0; }
   bool notes_every_record() override { return true; }
-  void note_record(const char* record) override;
+  // Every record goes to the history; one that neither the sink it wraps nor the rising table
+  // can take is not offered.
+  bool note_record(const char* record) override;
+  void plan_areas(const std::vector<int>& areas) override;
   description_buffer* offer(const header_record& record) override;
   void description_read() override;
   void end_area() override;

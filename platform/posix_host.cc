@@ -111,7 +111,16 @@ class posix_output : public output_file {
         return false;
       }
       bytes.remove_prefix(static_cast<std::size_t>(put));
+      unflushed_ += static_cast<std::size_t>(put);
     }
+#ifdef __linux__
+    // A large file (the history) starts on its way to the disk while it is written, so that the
+    // flush at its close, and the flushes of other files meanwhile, find little left to wait for.
+    if (unflushed_ >= early_flush_size) {
+      ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+      unflushed_ = 0;
+    }
+#endif
     return true;
   }
   bool close() override {
@@ -130,8 +139,10 @@ class posix_output : public output_file {
   }
 
  private:
+  static constexpr std::size_t early_flush_size = 1024 * 1024;
   int fd_;
   off_t opened_size_;
+  std::size_t unflushed_ = 0;
   bool failed_ = false;
 };
 

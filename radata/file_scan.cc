@@ -153,7 +153,7 @@ bool offer_records(file_scan_state& scan, const scan_settings& settings, scan_si
                    text_reader& descriptions, std::uint16_t& lowest_count) {
   if (sink.notes_every_record()) {
     for (std::size_t at = 0; at + header_record_size <= bytes.size(); at += header_record_size) {
-      sink.note_record(bytes.data() + at);
+      if (!sink.note_record(bytes.data() + at)) continue;
       if (!offer_header(scan, settings, sink, bytes.data() + at, descriptions)) return false;
     }
     return true;
@@ -343,6 +343,10 @@ void scan_file_areas(host machine, const scan_settings& settings, file_scan_stat
     if (!area_skipped(settings.selection, area_number(header_name))) scanned.push_back(header_name);
   // Declared before the readers, so that it outlives them: a failed step stops and joins every
   // reader as it unwinds, before it leaves the scan.
+  std::vector<int> planned;
+  planned.reserve(scanned.size());
+  for (const std::string& header_name : scanned) planned.push_back(area_number(header_name));
+  sink.plan_areas(planned);
   sink_for_readers shared;
   const std::unique_ptr<read_ahead> ahead = start_reading_ahead(machine.files, settings, scanned, sink, shared);
   for (std::size_t i = 0; i < scanned.size(); ++i) {

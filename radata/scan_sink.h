@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "radata/board_records.h"
 
@@ -41,8 +42,13 @@ struct scan_sink {
   // decides whether to offer it, and never passes over or drops a record early, whatever
   // lowest_count says.
   virtual bool notes_every_record() { return false; }
-  // The whole record as it lies in the header file, its name not yet unpacked.
-  virtual void note_record(const char* /*record*/) {}
+  // The whole record as it lies in the header file, its name not yet unpacked. False when the
+  // sink is sure to take nothing of it (it would refuse the offer without a change of state), so
+  // that the scan need not offer it.
+  virtual bool note_record(const char* /*record*/) { return true; }
+  // Before the first area: the numbers of the header files the scan will take, in their order
+  // (areas the list security keeps out among them), so that a sink may prepare ahead.
+  virtual void plan_areas(const std::vector<int>& /*areas*/) {}
   virtual void end_area() {}
   // A filter that knows what the sink holds now, between areas; null when the sink may need
   // every record it is offered, as a sink that counts them all does.
