@@ -22,6 +22,7 @@ enum class exit_code {
   log_not_opened = 16,
   bad_switch_value = 17,
   history_not_written = 18,
+  user_file_not_read = 20,
 };
 
 // A step that cannot go on throws this; the run reports it (message, log line, exit status) in

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/caller_selection.h"
 #include "common/file_selection.h"
 
 // The version stands in one place, the project() line of CMakeLists.txt, which the build hands
@@ -59,6 +60,10 @@ struct run_options {
   std::optional<std::string> list_notice;   // NOTICE=
   std::optional<art_switch> header_art;     // HEADER=
   std::optional<art_switch> footer_art;     // FOOTER=
+
+  // CALLERS= and HIDE=: the lists of callers from the user file, and whom they leave out.
+  caller_selection callers;
+  std::vector<std::string> hide_values;     // each HIDE= value as given, for the settings line
 };
 
 // What CONFIG.RA and the language file say, and the directories derived from them. Texts are
@@ -72,6 +77,8 @@ struct board_settings {
   std::string description_path;
   std::string header_search_pattern;
   std::string language_prompt;
+  // With CALLERS=: the message base directory, where USERS.BBS lies, ending in a backslash.
+  std::string message_base_path;
 };
 
 // Appends a backslash unless the text already ends in one (an empty text becomes "\").

@@ -68,7 +68,8 @@ void show_progress(host_console& console, std::string_view text) {
 
 }  // namespace
 
-void read_configuration(host machine, std::string_view system_path, board_settings& board, std::string* out_path) {
+void read_configuration(host machine, std::string_view system_path, board_settings& board, std::string* out_path,
+                        bool message_base) {
   show_progress(machine.console, "Reading configuration file ...");
   const std::unique_ptr<input_file> file = machine.files.open_read(std::string(system_path) + "CONFIG.RA");
   if (!file) fail_step(exit_code::config_not_opened, system_path);
@@ -80,6 +81,13 @@ void read_configuration(host machine, std::string_view system_path, board_settin
   read_config_string(in, config_board_name_offset, board_name_room, board.board_name);
   board.prompt_color = read_word(in, config_prompt_color_offset, board.prompt_color);
   read_config_string(in, config_file_base_offset, config_path_room, board.file_base_path);
+  if (message_base) {
+    read_config_string(in, config_message_base_offset, config_path_room, board.message_base_path);
+    if (board.message_base_path.empty())
+      board.message_base_path = system_path;
+    else
+      complete_directory(board.message_base_path);
+  }
   // Settings half read from a failing disk would make a wrong bulletin look right.
   if (in.failed) fail_step(exit_code::config_not_opened, system_path);
   erase_line(machine.console);

@@ -14,6 +14,7 @@ inline constexpr std::size_t config_out_path_offset = 812;
 inline constexpr std::size_t config_board_name_offset = 1258;
 inline constexpr std::size_t config_prompt_color_offset = 2586;
 inline constexpr std::size_t config_file_base_offset = 3089;
+inline constexpr std::size_t config_message_base_offset = 995;
 inline constexpr std::size_t config_path_room = 60;
 inline constexpr std::size_t board_name_room = 30;
 
@@ -24,8 +25,11 @@ inline constexpr std::size_t language_prompt_room = 127;
 // Reads the version, board name, prompt colour, file base and, when `out_path` is given (no
 // OUT=), the output directory from system_path + "CONFIG.RA", showing the step on the console;
 // fails the step with code 2 when it cannot be opened, or when the host fails a read or a
-// positioning in it (a file that merely ends early is read as far as it goes).
-void read_configuration(host machine, std::string_view system_path, board_settings& board, std::string* out_path);
+// positioning in it (a file that merely ends early is read as far as it goes). With
+// `message_base` (CALLERS=) it also reads the message base directory into message_base_path,
+// completed with its backslash; an empty one stands for the system directory.
+void read_configuration(host machine, std::string_view system_path, board_settings& board, std::string* out_path,
+                        bool message_base = false);
 // Reads the Enter prompt and its colour from the language file; code 13 when it cannot be opened
 // or the host fails a read or a positioning in it.
 // A file without the prompt entry leaves the prompt empty and the colour as CONFIG.RA gave it.

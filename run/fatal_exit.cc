@@ -35,6 +35,7 @@ constexpr message messages[] = {
     // The detail: the argument as given, "cannot be used: " and the reason.
     {exit_code::bad_switch_value, "The switch ", "."},
     {exit_code::history_not_written, "The history file (", "HITBO.HIS) could not be written!"},
+    {exit_code::user_file_not_read, "The user file ", "USERS.BBS could not be read."},
 };
 
 }  // namespace

@@ -45,6 +45,8 @@ constexpr switch_row rows_after_pause[] = {
     {"  AREAS            ", "Also writes a list for each file area (HB<area>.*).\r\n"},
     {"  UPLOADERS        ", "Also writes the list of top uploaders (HITUP.*).\r\n"},
     {"  RISING=<days>    ", "Also writes the list of recent favourites (HITRISE.*).\r\n"},
+    {"  CALLERS=<kind>   ", "Also writes a callers' list: DL, DLK, UL, ULK, CALLS, MSGS.\r\n"},
+    {"  HIDE=<names>     ", "Leaves out callers named so, e.g. @HIDDEN.LST\r\n"},
 };
 
 void show_row(host_console& console, const switch_row& row) {

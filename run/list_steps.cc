@@ -6,6 +6,7 @@
 #include "bulletin/bulletin_colors.h"
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/list_dressing.h"
+#include "callers/caller_lists.h"
 #include "common/console_lines.h"
 #include "common/text_format.h"
 #include "lists/area_lists.h"
@@ -97,6 +98,10 @@ void show_list_switches(run_context& run) {
   if (run.options.rising_days == 1) show_also(run, "HITRISE.*", ", the list of the last day's favourites.");
   if (run.options.rising_days > 1)
     show_also(run, "HITRISE.*", format_text(", the list of the last %d days' favourites.", run.options.rising_days).c_str());
+  for (const caller_kind kind : all_caller_kinds)
+    if (run.options.callers.wanted(kind))
+      show_also(run, (std::string(caller_list_stem(kind)) + ".*").c_str(),
+                (", " + std::string(caller_list_description(kind)) + ".").c_str());
 }
 
 void create_area_list(run_context& run, int area, std::string_view area_name, rank_table& table) {
@@ -115,4 +120,19 @@ void create_uploader_list(run_context& run, const uploader_tally& tally) {
   list.cell_rows = uploader_cell_rows(tally.top(run.options.max_downloads));
   for (const bulletin_kind kind : all_bulletin_kinds)
     if (encoding_wanted(run, kind)) create_list_file(run, list, kind, "HITUP");
+}
+
+void create_caller_list(run_context& run, caller_kind kind, const std::vector<caller_row>& rows) {
+  bulletin_list list = framed_list(run, caller_list_title(kind, run.options.max_downloads, run.board.board_name),
+                                   run.machine.clock.now());
+  // In the fixed notice's place, unless NOTICE= replaces it.
+  if (!run.dressing.notice) list.notice = std::string(caller_notice);
+  list.columns = total_columns("Caller", caller_count_heading(kind), caller_companion_heading(kind));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::array<std::string, 4> cells =
+        total_row_cells(static_cast<int>(i + 1), rows[i].name, rows[i].number, rows[i].companion);
+    list.cell_rows.emplace_back(cells.begin(), cells.end());
+  }
+  for (const bulletin_kind kind_of_file : all_bulletin_kinds)
+    if (encoding_wanted(run, kind_of_file)) create_list_file(run, list, kind_of_file, caller_list_stem(kind));
 }

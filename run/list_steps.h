@@ -6,6 +6,11 @@
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_list.h"
 
+#include <vector>
+
+#include "callers/caller_tally.h"
+#include "common/caller_selection.h"
+
 struct run_context;
 struct rank_table;
 class uploader_tally;
@@ -26,3 +31,5 @@ void show_list_switches(run_context& run);
 void create_area_list(run_context& run, int area, std::string_view area_name, rank_table& table);
 // Writes the top uploaders' files, HITUP.ASC, .ANS and .AVT.
 void create_uploader_list(run_context& run, const uploader_tally& tally);
+// Writes the files of one callers' list, HITDL.ASC and so on, its rows in order.
+void create_caller_list(run_context& run, caller_kind kind, const std::vector<caller_row>& rows);

@@ -20,25 +20,6 @@ constexpr int cyan = 3, light_red = 12;
 
 std::string history_path(const run_context& run) { return run.system_path + "HITBO.HIS"; }
 
-void write_history(run_context& run) {
-  host_console& console = run.machine.console;
-  const std::string path = history_path(run);
-  show_bullet(console);
-  show(console, cyan, "Writing ");
-  show(console, white, "history ");
-  show(console, cyan, "file: ");
-  show(console, white, path);
-  show(console, cyan, " ...");
-  log_info(run.log, "Writing history file: " + path + " ...");
-  const bool written = run.history->put_in_place();
-  run.history.reset();
-  if (!written) {
-    report_extra_failure(run, exit_code::history_not_written, run.system_path);
-    return;
-  }
-  console.write(std::string(done_mark) + "\r\n");
-}
-
 }  // namespace
 
 void begin_rising(run_context& run, const calendar_date& today) {
@@ -73,7 +54,7 @@ void begin_rising(run_context& run, const calendar_date& today) {
   }
 }
 
-void finish_rising(run_context& run) {
+void create_rising_list(run_context& run) {
   history_update& history = *run.history;
   history.finish_scan();
   sort_rank_table(run.rising_table);
@@ -88,5 +69,24 @@ void finish_rising(run_context& run) {
   }
   for (const bulletin_kind kind : all_bulletin_kinds)
     if (encoding_wanted(run, kind)) create_list_file(run, list, kind, "HITRISE");
-  write_history(run);
 }
+
+void write_history(run_context& run) {
+  host_console& console = run.machine.console;
+  const std::string path = history_path(run);
+  show_bullet(console);
+  show(console, cyan, "Writing ");
+  show(console, white, "history ");
+  show(console, cyan, "file: ");
+  show(console, white, path);
+  show(console, cyan, " ...");
+  log_info(run.log, "Writing history file: " + path + " ...");
+  const bool written = run.history->put_in_place();
+  run.history.reset();
+  if (!written) {
+    report_extra_failure(run, exit_code::history_not_written, run.system_path);
+    return;
+  }
+  console.write(std::string(done_mark) + "\r\n");
+}
+

@@ -12,6 +12,8 @@ struct run_context;
 // over it.
 void begin_rising(run_context& run, const calendar_date& today);
 // After the main list: sorts and wraps the rising table and writes HITRISE.ASC, .ANS and .AVT as
-// the main list's files are written, then puts the new history in place; a history that cannot
-// be written is an extra's failure, code 18, the lists being in place by then.
-void finish_rising(run_context& run);
+// the main list's files are written.
+void create_rising_list(run_context& run);
+// Among the extras at the run's end: puts the new history in place. A history that cannot be
+// written is an extra's failure, code 18, the lists being in place by then.
+void write_history(run_context& run);

@@ -19,6 +19,7 @@
 #include "radata/file_scan.h"
 #include "ranking/rank_table.h"
 #include "ranking/word_wrap.h"
+#include "run/callers_run.h"
 #include "run/fatal_exit.h"
 #include "run/list_steps.h"
 #include "run/multitasker.h"
@@ -87,6 +88,7 @@ void show_list_settings(run_context& run) {
   if (options.list_notice) show_setting(run, "Notice of the lists: ", *options.list_notice);
   if (options.header_art) show_setting(run, "Art above the lists: ", cp437_shown_from_utf8(options.header_art->name));
   if (options.footer_art) show_setting(run, "Art below the lists: ", cp437_shown_from_utf8(options.footer_art->name));
+  if (!options.hide_values.empty()) show_setting(run, "Leaving out callers: ", joined(options.hide_values));
 }
 
 // TITLE=, NOTICE= and the art of HEADER= and FOOTER= for each encoding that is written; an art
@@ -208,7 +210,8 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   }
 
   // The board's settings and the directories they lead to.
-  read_configuration(run.machine, run.system_path, run.board, run.options.out_given ? nullptr : &run.options.out_path);
+  read_configuration(run.machine, run.system_path, run.board, run.options.out_given ? nullptr : &run.options.out_path,
+                     run.options.callers.any());
   if (run.options.enter_prompt) read_language_prompt(run.machine, run.options.language_file, run.board);
   build_data_paths(run.board, run.options.out_path);
   open_files_ra(run.machine.files, run.system_path, run.scan);
@@ -253,7 +256,11 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   for (const bulletin_kind kind : all_bulletin_kinds)
     if (encoding_wanted(run, kind)) create_list_file(run, ranked_bulletin_list(run, run.machine.clock.now()), kind, "HITBO");
   if (run.options.uploader_list) create_uploader_list(run, uploaders);
-  if (run.history) finish_rising(run);
+  if (run.history) create_rising_list(run);
+
+  // The extras: each failure is reported where it occurs, and the run goes on with the next.
+  if (run.options.callers.any()) create_caller_lists(run);
+  if (run.history) write_history(run);
 
   if (run.options.log_enabled) log_close(run.log);
   // An extra that failed was reported where it did; the run ends with the first one's code.

@@ -63,7 +63,9 @@ std::string help_rows_after_pause() {
          "{15}  FOOTER=<file>    {7}Art shown below each list (file.ASC/.ANS/.AVT).\r\n"
          "{15}  AREAS            {7}Also writes a list for each file area (HB<area>.*).\r\n"
          "{15}  UPLOADERS        {7}Also writes the list of top uploaders (HITUP.*).\r\n"
-         "{15}  RISING=<days>    {7}Also writes the list of recent favourites (HITRISE.*).\r\n";
+         "{15}  RISING=<days>    {7}Also writes the list of recent favourites (HITRISE.*).\r\n"
+         "{15}  CALLERS=<kind>   {7}Also writes a callers' list: DL, DLK, UL, ULK, CALLS, MSGS.\r\n"
+         "{15}  HIDE=<names>     {7}Leaves out callers named so, e.g. @HIDDEN.LST\r\n";
 }
 
 std::string help_head() {

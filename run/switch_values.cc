@@ -1,5 +1,9 @@
 #include "run/switch_values.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "platform/cp437.h"
 
 namespace {
@@ -51,6 +55,33 @@ std::string cp437_fault(std::string_view utf8_text) {
   return "a character code page 437 cannot show";
 }
 
+// The lines of a list file that hold something, with their numbers from 1: lines end in CR LF or
+// LF, and lines empty or of blanks only and lines starting with ';' are passed over.
+std::vector<std::pair<int, std::string_view>> list_lines(std::string_view file_bytes) {
+  std::vector<std::pair<int, std::string_view>> lines;
+  for (int number = 1; !file_bytes.empty(); ++number) {
+    const std::size_t end = std::min(file_bytes.find('\n'), file_bytes.size());
+    std::string_view line = file_bytes.substr(0, end);
+    file_bytes.remove_prefix(std::min(end + 1, file_bytes.size()));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == ';') continue;
+    lines.emplace_back(number, line);
+  }
+  return lines;
+}
+
+// Why a name in code page 437 cannot be one of the user file's. Trailing blanks do not count,
+// as the comparison ignores them.
+value_fault name_fault(std::string_view name) {
+  const std::size_t end = name.find_last_not_of(' ');
+  if (end == std::string_view::npos) return "an empty name";
+  if (name.front() == ' ') return "a name beginning with a blank";
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character";
+  if (end + 1 > caller_name_limit) return "a name of more than 35 characters";
+  return std::nullopt;
+}
+
 }  // namespace
 
 value_fault add_area_list(std::vector<area_range>& areas, std::string_view list) {
@@ -84,14 +115,30 @@ value_fault add_pattern_list(std::vector<std::string>& patterns, std::string_vie
 }
 
 void add_pattern_lines(std::vector<std::string>& patterns, std::string_view file_bytes) {
-  while (!file_bytes.empty()) {
-    const std::size_t end = std::min(file_bytes.find('\n'), file_bytes.size());
-    std::string_view line = file_bytes.substr(0, end);
-    file_bytes.remove_prefix(std::min(end + 1, file_bytes.size()));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == ';') continue;
-    patterns.emplace_back(line);
+  for (const auto& [number, line] : list_lines(file_bytes)) patterns.emplace_back(line);
+}
+
+value_fault add_name_list(std::vector<std::string>& names, std::string_view utf8_list) {
+  if (value_fault fault = empty_list_fault(utf8_list)) return fault;
+  std::vector<std::string> found;
+  for (const std::string_view item : list_items(utf8_list)) {
+    std::optional<std::string> name = cp437_from_utf8(item);
+    if (!name) return cp437_fault(item);
+    if (value_fault fault = name_fault(*name)) return fault;
+    found.push_back(std::move(*name));
   }
+  names.insert(names.end(), found.begin(), found.end());
+  return std::nullopt;
+}
+
+value_fault add_name_lines(std::vector<std::string>& names, std::string_view file_bytes) {
+  std::vector<std::string> found;
+  for (const auto& [number, line] : list_lines(file_bytes)) {
+    if (value_fault fault = name_fault(line)) return "line " + std::to_string(number) + " holds " + *fault;
+    found.emplace_back(line);
+  }
+  names.insert(names.end(), found.begin(), found.end());
+  return std::nullopt;
 }
 
 value_fault read_days(std::string_view text, std::uint16_t& days) {

@@ -21,6 +21,15 @@ value_fault add_pattern_list(std::vector<std::string>& patterns, std::string_vie
 // Adds the patterns of a pattern file, its bytes taken as code page 437: one a line (CR LF or
 // LF), lines empty or of blanks only and lines starting with ';' skipped.
 void add_pattern_lines(std::vector<std::string>& patterns, std::string_view file_bytes);
+// The most characters of a caller's name or handle in the user file.
+inline constexpr std::size_t caller_name_limit = 35;
+// Adds the names of a list such as "The Sysop,Test": each, in code page 437, 1 to 35 characters
+// after its trailing blanks, beginning with no blank and holding no control character.
+value_fault add_name_list(std::vector<std::string>& names, std::string_view utf8_list);
+// Adds the names of a names file, its bytes taken as code page 437, its lines read as a pattern
+// file's; a line that is no name as above gives the fault with the line's number.
+value_fault add_name_lines(std::vector<std::string>& names, std::string_view file_bytes);
+
 // A number of days: decimal digits only (leading zeros allowed), 0 to 65535.
 value_fault read_days(std::string_view text, std::uint16_t& days);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "callers/caller_lists.h"
 #include "common/text_file.h"
 #include "history/rising_window.h"
 #include "platform/cp437.h"
@@ -23,13 +24,13 @@ void refuse_on(std::string_view argument, const value_fault& fault) {
   if (fault) refuse_switch(argument, *fault);
 }
 
-// EXCLUDE=@<file>: the patterns of a file of the sysop's, from the current directory unless the
-// path says otherwise, as every path on the command line.
-void add_pattern_file(run_context& run, std::string_view argument, std::string_view path) {
-  const text_file_reading list = read_text_file(run.machine.files, path, std::string::npos);
+// EXCLUDE=@<file> and HIDE=@<file>: the bytes of a list file of the sysop's, from the current
+// directory unless the path says otherwise, as every path on the command line.
+std::string list_file_bytes(run_context& run, std::string_view argument, std::string_view path) {
+  text_file_reading list = read_text_file(run.machine.files, path, std::string::npos);
   if (list.result == text_file_reading::outcome::missing) refuse_switch(argument, "the file cannot be opened");
   if (list.result != text_file_reading::outcome::read) refuse_switch(argument, "the file cannot be read");
-  add_pattern_lines(run.options.selection.excluded_names, list.bytes);
+  return std::move(list.bytes);
 }
 
 // HEADER= or FOOTER=: the art is read once the output directory is known.
@@ -80,7 +81,7 @@ bool apply_switch(run_context& run, std::string_view argument) {
   } else if (starts_folded(argument, "exclude=")) {
     const std::string_view value = value_after("exclude=");
     if (value.starts_with("@")) {
-      add_pattern_file(run, argument, value.substr(1));
+      add_pattern_lines(options.selection.excluded_names, list_file_bytes(run, argument, value.substr(1)));
     } else {
       refuse_on(argument, add_pattern_list(options.selection.excluded_names, value));
     }
@@ -115,6 +116,22 @@ bool apply_switch(run_context& run, std::string_view argument) {
     if (read_days(value_after("rising="), days) || days < 1 || days > rising_days_limit)
       refuse_switch(argument, "not a number of days from 1 to 365");
     options.rising_days = days;
+  } else if (equal_folded(argument, "callers")) {
+    options.callers.lists[static_cast<std::size_t>(caller_kind::downloads)] = true;
+  } else if (starts_folded(argument, "callers=")) {
+    const std::optional<caller_kind> kind = caller_kind_named(value_after("callers="));
+    if (!kind) refuse_switch(argument, "not one of DL, DLK, UL, ULK, CALLS and MSGS");
+    options.callers.lists[static_cast<std::size_t>(*kind)] = true;
+  } else if (starts_folded(argument, "hide=")) {
+    const std::string_view value = value_after("hide=");
+    std::vector<std::string>& names = options.callers.hidden_names;
+    if (value.starts_with("@")) {
+      if (value.size() == 1) refuse_switch(argument, "no file named");
+      refuse_on(argument, add_name_lines(names, list_file_bytes(run, argument, value.substr(1))));
+    } else {
+      refuse_on(argument, add_name_list(names, value));
+    }
+    options.hide_values.push_back(cp437_shown_from_utf8(value));
   } else {
     return false;
   }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "callers/user_record.h"
 #include "platform/dos_path.h"
 #include "platform/fake_host.h"
 #include "radata/board_records.h"
@@ -29,6 +30,29 @@ board_builder& board_builder::board_name(std::string name) { board_name_ = std::
 board_builder& board_builder::prompt_color(std::uint16_t color) { prompt_color_ = color; return *this; }
 board_builder& board_builder::file_base(std::string path) { file_base_ = std::move(path); return *this; }
 board_builder& board_builder::default_out(std::string path) { default_out_ = std::move(path); return *this; }
+board_builder& board_builder::message_base(std::string path) { message_base_ = std::move(path); return *this; }
+board_builder& board_builder::caller(board_caller entry) { callers_.push_back(std::move(entry)); return *this; }
+
+std::string user_record_bytes(const board_caller& caller) {
+  return record_bytes(user_record_size)
+      .prefixed(user_name_offset, caller.name)
+      .prefixed(user_handle_offset, caller.handle)
+      .u8(user_attribute_offset, caller.attribute)
+      .u8(user_attribute2_offset, caller.attribute2)
+      .u16(user_messages_offset, caller.messages)
+      .u32(user_calls_offset, caller.calls)
+      .u32(user_uploads_offset, caller.uploads)
+      .u32(user_downloads_offset, caller.downloads)
+      .u32(user_upload_kb_offset, caller.upload_kb)
+      .u32(user_download_kb_offset, caller.download_kb)
+      .bytes();
+}
+
+std::string board_builder::users_bytes() const {
+  std::string all;
+  for (const board_caller& c : callers_) all += user_record_bytes(c);
+  return all;
+}
 
 board_builder& board_builder::language_prompt(std::string text, std::uint8_t color) {
   prompt_ = std::make_pair(std::move(text), color);
@@ -98,6 +122,7 @@ std::string board_builder::config_bytes() const {
   return record_bytes(config_size)
       .u16(0, config_version_)
       .prefixed(812, default_out_)
+      .prefixed(995, message_base_)
       .prefixed(1258, board_name_)
       .u16(2586, prompt_color_)
       .prefixed(3089, file_base_)
@@ -167,12 +192,15 @@ std::vector<board_file> board_builder::files() const {
     all.push_back({header_file_path(area), headers});
     all.push_back({description_file_path(area), descriptions});
   }
+  if (!callers_.empty()) all.push_back({users_path(), users_bytes()});
   for (const board_file& f : extra_) all.push_back(f);
   return all;
 }
 
 std::vector<std::string> board_builder::directories() const {
-  return {system_path_, file_base_ + "HDR\\", file_base_ + "TXT\\", default_out_};
+  std::vector<std::string> all = {system_path_, file_base_ + "HDR\\", file_base_ + "TXT\\", default_out_};
+  if (!callers_.empty()) all.push_back(message_base_);
+  return all;
 }
 
 void board_builder::write_to(fake_files& fake) const {

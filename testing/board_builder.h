@@ -16,6 +16,17 @@ class fake_files;
 // 9-15, month in 5-8, day in 0-4), the time in the low 16 (hours, minutes, seconds / 2).
 std::uint32_t dos_date_stamp(unsigned year, unsigned month, unsigned day, unsigned hour = 12, unsigned minute = 0);
 
+// One caller of USERS.BBS, as its record holds them.
+struct board_caller {
+  std::string name;
+  std::string handle;  // empty: no alias
+  std::uint8_t attribute = 0, attribute2 = 0;
+  std::uint16_t messages = 0;
+  std::uint32_t calls = 0, uploads = 0, downloads = 0, upload_kb = 0, download_kb = 0;
+};
+// The caller's record of 1,016 bytes.
+std::string user_record_bytes(const board_caller& caller);
+
 struct board_file {
   std::string path;  // the DOS path, "C:\RA\CONFIG.RA"
   std::string bytes;
@@ -30,6 +41,10 @@ class board_builder {
   board_builder& prompt_color(std::uint16_t color);       // default 0x0E
   board_builder& file_base(std::string path);             // default "C:\RA\FILES\"
   board_builder& default_out(std::string path);           // default "C:\RA\TXT\"
+  board_builder& message_base(std::string path);          // default "C:\RA\MSGS\"
+  // A caller of the user file, USERS.BBS in the message base, which is written (with its
+  // directory) once a caller is added.
+  board_builder& caller(board_caller entry);
   // The Enter prompt of ENGLISH.RAL (entry 258) and its colour byte; without a call the file has
   // the prompt "Press (Enter) to continue..." in colour 0x0F.
   board_builder& language_prompt(std::string text, std::uint8_t color);
@@ -65,6 +80,8 @@ class board_builder {
   std::string config_bytes() const;
   std::string language_bytes() const;
   std::string files_ra_bytes() const;
+  std::string users_bytes() const;
+  std::string users_path() const { return message_base_ + "USERS.BBS"; }
   std::string header_file_path(int area) const;
   std::string description_file_path(int area) const;
 
@@ -100,6 +117,8 @@ class board_builder {
   std::uint16_t prompt_color_ = 0x0E;
   std::string file_base_ = "C:\\RA\\FILES\\";
   std::string default_out_ = "C:\\RA\\TXT\\";
+  std::string message_base_ = "C:\\RA\\MSGS\\";
+  std::vector<board_caller> callers_;
   std::optional<std::pair<std::string, std::uint8_t>> prompt_ =
       std::make_pair(std::string("Press (Enter) to continue..."), std::uint8_t{0x0F});
   std::optional<std::uint16_t> language_entry_count_;
