@@ -1,5 +1,5 @@
-// The lists besides the main one, through whole runs on the fake host: one per file area (AREAS)
-// and the top uploaders (UPLOADERS).
+// The lists besides the main one, through whole runs on the fake host: one per file area (AREAS),
+// the top uploaders (UPLOADERS) and the callers' lists (CALLERS=).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -216,9 +216,19 @@ TEST(ExtraLists, EveryRowFillsTheBoxAndCarriesNoControlByte) {
   board.file(2, "FOURTEEN.ZIP", 3, "").uploader("Fourteen chars");
   for (int n = 0; n < 30; ++n)
     board.file(2, format_text("G%02d.ZIP", n), 65535, std::string(26 + n, 'x')).uploader("Hoarder");
-  const auto result = run_board(board, {"AREAS", "UPLOADERS"});
+  board_caller hostile;
+  hostile.name = controls.substr(0, 31) + "Name";
+  hostile.messages = 65535;
+  hostile.calls = hostile.downloads = 4294967295u;
+  board.caller(hostile);
+  board_caller longest;
+  longest.handle = std::string(35, 'N');
+  longest.messages = 1;
+  longest.calls = longest.downloads = 4294967294u;
+  board.caller(longest);
+  const auto result = run_board(board, {"AREAS", "UPLOADERS", "CALLERS=DL", "CALLERS=MSGS"});
   ASSERT_EQ(0, result->status);
-  for (const char* stem : {"HB1", "HB2", "HITUP"}) {
+  for (const char* stem : {"HB1", "HB2", "HITUP", "HITDL", "HITMSGS"}) {
     for (int e = 0; e < 3; ++e) {
       SCOPED_TRACE(std::string(stem) + extensions[e]);
       const std::string& bytes = result->fake.files.contents(std::string(out) + stem + extensions[e]);
@@ -337,20 +347,24 @@ TEST(ExtraLists, AListThatCannotBePutInPlaceEndsWithItsEncodingsCode) {
   }
 }
 
-// TITLE=, NOTICE=, HEADER= and FOOTER= dress the area lists and the uploaders' list as they dress
-// the main one.
+// TITLE=, NOTICE=, HEADER= and FOOTER= dress the area lists, the uploaders' list and the
+// callers' lists as they dress the main one.
 TEST(ExtraLists, TakeTheTitleNoticeAndArtOfTheMainList) {
   board_builder board;
   board.area(1, "Utilities", 10);
   board.file(1, "A.ZIP", 5, "").uploader("Al");
   board.extra_file("C:\\RA\\TXT\\TOP.ASC", "[top]");
   board.extra_file("C:\\RA\\TXT\\END.ASC", "[end]");
-  const auto result =
-      run_board(board, {"AREAS", "UPLOADERS", "TITLE=Our own title", "NOTICE=Our notice", "HEADER=TOP", "FOOTER=END"});
+  board_caller dana;
+  dana.name = "Dana";
+  dana.downloads = 1;
+  board.caller(dana);
+  const auto result = run_board(
+      board, {"AREAS", "UPLOADERS", "CALLERS", "TITLE=Our own title", "NOTICE=Our notice", "HEADER=TOP", "FOOTER=END"});
   ASSERT_EQ(0, result->status);
   const char* const clears[] = {"\x0c", "\x1b[40m\x1b[2J", "\x16\x01\x03\x0c"};
   const char* const bottom_ends[] = {"-+\r\n", "\xd9\r\n", "\xd9\r\n"};
-  for (const char* stem : {"HB1", "HITUP"}) {
+  for (const char* stem : {"HB1", "HITUP", "HITDL"}) {
     for (int e = 0; e < 3; ++e) {
       SCOPED_TRACE(std::string(stem) + extensions[e]);
       const std::string& bytes = result->fake.files.contents(std::string(out) + stem + extensions[e]);

@@ -306,6 +306,20 @@ TEST(ListSwitches, EveryBadValueEndsWith17AndLeavesTheBulletins) {
       {{"HEADER="}, nullptr, "no file named", false},
       {{"FOOTER=BIG", "LOG"}, "FOOTER=BIG", "C:\\RA\\TXT\\BIG.ASC is over 64 KiB", true},
       {{"LOG", "NOASCII", "NOAVT", "HEADER=SHORT"}, nullptr, "C:\\RA\\TXT\\SHORT.ANS cannot be read", true},
+      {{"CALLERS="}, nullptr, "not one of DL, DLK, UL, ULK, CALLS and MSGS", false},
+      {{"CALLERS=DL", "callers=DLX"}, nullptr, "not one of DL, DLK, UL, ULK, CALLS and MSGS", false},
+      {{"CALLERS=DL,UL"}, nullptr, "not one of DL, DLK, UL, ULK, CALLS and MSGS", false},
+      {{"HIDE="}, nullptr, "an empty list", false},
+      {{"HIDE=The Sysop,"}, nullptr, "an empty item", false},
+      {{"HIDE=  "}, nullptr, "an empty name", false},
+      {{"HIDE=The Sysop, Test"}, nullptr, "a name beginning with a blank", false},
+      {{"HIDE=" + std::string(36, 'n')}, nullptr, "a name of more than 35 characters", false},
+      {{"HIDE=Tab\there"}, "HIDE=Tab?here", "a control character", false},
+      {{"HIDE=\xE2\x82\xAC"}, "HIDE=?", "a character code page 437 cannot show", false},
+      {{"HIDE=@"}, nullptr, "no file named", false},
+      {{"HIDE=@C:\\LISTS\\NONE.LST"}, nullptr, "the file cannot be opened", false},
+      {{"HIDE=@C:\\LISTS\\BAD.LST"}, nullptr, "the file cannot be read", false},
+      {{"HIDE=@C:\\LISTS\\LONG.LST"}, nullptr, "line 3 holds a name of more than 35 characters", false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.arguments));
@@ -314,6 +328,7 @@ TEST(ListSwitches, EveryBadValueEndsWith17AndLeavesTheBulletins) {
     for (const char* bulletin : bulletins) fake.files.add_file(bulletin, std::string("old ") + bulletin);
     fake.files.add_file("C:\\LISTS\\BAD.LST", "*.NFO\r\n");
     fake.files.fail_on(file_operation::read, "C:\\LISTS\\BAD.LST");
+    fake.files.add_file("C:\\LISTS\\LONG.LST", "The Sysop\r\n; test accounts\n" + std::string(36, 'n') + "\r\n");
     fake.files.add_file("C:\\RA\\TXT\\BIG.ASC", std::string(64 * 1024 + 1, 'x') + "\x1A");
     fake.files.add_file("C:\\RA\\TXT\\SHORT.ANS", "art");
     fake.files.fail_on(file_operation::read, "C:\\RA\\TXT\\SHORT.ANS");
