@@ -82,6 +82,23 @@ value_fault name_fault(std::string_view name) {
   return std::nullopt;
 }
 
+// Adds the items of a list given in the host's UTF-8, each in code page 437 and, where `check` is
+// given, passing it; nothing is added when one fails.
+value_fault add_cp437_items(std::vector<std::string>& items, std::string_view utf8_list,
+                            value_fault (*check)(std::string_view)) {
+  if (value_fault fault = empty_list_fault(utf8_list)) return fault;
+  std::vector<std::string> found;
+  for (const std::string_view item : list_items(utf8_list)) {
+    std::optional<std::string> text = cp437_from_utf8(item);
+    if (!text) return cp437_fault(item);
+    if (check)
+      if (value_fault fault = check(*text)) return fault;
+    found.push_back(std::move(*text));
+  }
+  items.insert(items.end(), found.begin(), found.end());
+  return std::nullopt;
+}
+
 }  // namespace
 
 value_fault add_area_list(std::vector<area_range>& areas, std::string_view list) {
@@ -103,15 +120,7 @@ value_fault add_area_list(std::vector<area_range>& areas, std::string_view list)
 }
 
 value_fault add_pattern_list(std::vector<std::string>& patterns, std::string_view utf8_list) {
-  if (value_fault fault = empty_list_fault(utf8_list)) return fault;
-  std::vector<std::string> found;
-  for (const std::string_view item : list_items(utf8_list)) {
-    std::optional<std::string> pattern = cp437_from_utf8(item);
-    if (!pattern) return cp437_fault(item);
-    found.push_back(std::move(*pattern));
-  }
-  patterns.insert(patterns.end(), found.begin(), found.end());
-  return std::nullopt;
+  return add_cp437_items(patterns, utf8_list, nullptr);
 }
 
 void add_pattern_lines(std::vector<std::string>& patterns, std::string_view file_bytes) {
@@ -119,16 +128,7 @@ void add_pattern_lines(std::vector<std::string>& patterns, std::string_view file
 }
 
 value_fault add_name_list(std::vector<std::string>& names, std::string_view utf8_list) {
-  if (value_fault fault = empty_list_fault(utf8_list)) return fault;
-  std::vector<std::string> found;
-  for (const std::string_view item : list_items(utf8_list)) {
-    std::optional<std::string> name = cp437_from_utf8(item);
-    if (!name) return cp437_fault(item);
-    if (value_fault fault = name_fault(*name)) return fault;
-    found.push_back(std::move(*name));
-  }
-  names.insert(names.end(), found.begin(), found.end());
-  return std::nullopt;
+  return add_cp437_items(names, utf8_list, name_fault);
 }
 
 value_fault add_name_lines(std::vector<std::string>& names, std::string_view file_bytes) {
