@@ -1,9 +1,13 @@
 #!/bin/sh
 # Usage: tools/check_fresh_debian.sh      (as root; needs the network to reach Debian's mirrors)
-# The README's Quick start as a new user meets it: makes a new minimal Debian 12 root with
-# mmdebstrap, clones the committed project into it, and runs `./demo.sh` and then `./test.sh` in
-# it, each in a chroot with its own /proc, without a terminal or standard input. The demo must end
-# with status 0 and show the bulletin; the tests must all pass. Whatever the script made is removed
+# The README's Quick start and its package as a new user meets them: makes a new minimal Debian 12
+# root with mmdebstrap, clones the committed project into it, and runs `./demo.sh` and then
+# `./test.sh` in it, each in a chroot with its own /proc, without a terminal or standard input. The
+# demo must end with status 0 and show the bulletin; the tests must all pass. Then it builds the
+# package there (tools/make_deb.sh), installs it with `apt-get install ./hitbo_*.deb`, checks that
+# `hitbo /?` ends with 7, that the man pages are in /usr/share/man/man1 and that the installed
+# hitbo writes on the sample board the bulletins the build tree's hitbo writes, and removes it with
+# `apt-get purge`, which must leave /usr as it was before. Whatever the script made is removed
 # however it ends.
 set -eu
 cd "$(dirname "$0")/.."
@@ -64,16 +68,17 @@ git clone --quiet --no-hardlinks . "$root/root/hitbo"
 git -C "$root/root/hitbo" checkout --quiet --detach "$commit"
 made=$(date +%s)
 
-# Runs one command in the project's clone inside the root and returns its status: in a PID and
-# mount namespace of its own (its /proc is seen nowhere else, and when its first process ends,
-# everything it started ends too), a new session without a controlling terminal, standard input
-# from /dev/null and a clean environment. Its output goes to "$work/$1.out". unshare waits for that
-# first process deaf to SIGTERM; killed, it takes the first process and so everything with it.
+# Runs a command (the second argument) in the project's clone inside the root and returns its
+# status: in a PID and mount namespace of its own (its /proc is seen nowhere else, and when its
+# first process ends, everything it started ends too), a new session without a controlling
+# terminal, standard input from /dev/null and a clean environment. Its output goes to
+# "$work/$1.out". unshare waits for that first process deaf to SIGTERM; killed, it takes the first
+# process and so everything with it.
 in_root() {
   waiting KILL unshare --pid --fork --kill-child --mount --propagation private setsid --wait \
     sh -c 'mount -t proc proc "$1/proc" && exec chroot "$1" /usr/bin/env -i HOME=/root \
              PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-             /bin/sh -c "cd /root/hitbo && ./$2"' sh "$root" "$1" \
+             /bin/sh -c "cd /root/hitbo && $2"' sh "$root" "$2" \
     </dev/null >"$work/$1.out" 2>&1
 }
 
@@ -85,17 +90,51 @@ fail() {
 
 echo "Running ./demo.sh in it ..."
 status=0
-in_root demo.sh || status=$?
+in_root demo.sh ./demo.sh || status=$?
 [ "$status" -eq 0 ] || fail "./demo.sh ended with status $status" demo.sh
 grep -q "Most Downloaded Files on" "$work/demo.sh.out" || fail "./demo.sh showed no bulletin" demo.sh
 demo_done=$(date +%s)
 
 echo "Running ./test.sh in it ..."
-in_root test.sh || status=$?
+in_root test.sh ./test.sh || status=$?
 [ "$status" -eq 0 ] || fail "./test.sh ended with status $status" test.sh
 grep -q "^100% tests passed, 0 tests failed" "$work/test.sh.out" || fail "./test.sh did not pass every test" test.sh
+tests_done=$(date +%s)
+
+echo "Building the package in it, installing, trying and purging it ..."
+cat >"$root/root/package_check.sh" <<'CHECK'
+set -eu
+fail() { echo "package check: $1" >&2; exit 1; }
+tools/make_deb.sh
+find /usr | sort >/root/usr-before
+(cd build/deb && apt-get install -y -q ./hitbo_*.deb)
+[ "$(command -v hitbo)" = /usr/bin/hitbo ] || fail "hitbo is not /usr/bin/hitbo"
+[ -x /usr/bin/hitbo-view ] || fail "no /usr/bin/hitbo-view"
+status=0
+hitbo /? >/dev/null || status=$?
+[ "$status" -eq 7 ] || fail "hitbo /? ended with $status, not 7"
+for page in hitbo hitbo-view; do
+  [ -f "/usr/share/man/man1/$page.1.gz" ] || fail "no /usr/share/man/man1/$page.1.gz"
+done
+# The installed hitbo and the build tree's, each on a sample board of its own, with every list.
+for board in installed built; do
+  build/hitbo-sample-board sample/board.txt "/root/$board" >/dev/null
+done
+HITBO_DRIVE_C=/root/installed/C RA='C:\RA' hitbo LOG SEC=10 AREAS UPLOADERS >/dev/null
+HITBO_DRIVE_C=/root/built/C RA='C:\RA' build/hitbo LOG SEC=10 AREAS UPLOADERS >/dev/null
+[ -s /root/installed/C/RA/TXT/HITBO.ANS ] || fail "the installed hitbo wrote no HITBO.ANS"
+diff -r /root/built/C/RA/TXT /root/installed/C/RA/TXT || fail "the installed hitbo wrote other bulletins"
+echo "bulletins alike: $(ls /root/installed/C/RA/TXT | wc -l) files"
+apt-get purge -y -q hitbo
+find /usr | sort >/root/usr-after
+diff /root/usr-before /root/usr-after || fail "apt-get purge left /usr other than it was"
+echo "purged: /usr as before"
+CHECK
+in_root package "sh /root/package_check.sh" || status=$?
+[ "$status" -eq 0 ] || fail "the package check ended with status $status" package
 finished=$(date +%s)
 
 echo "A fresh Debian 12 root runs the Quick start: $(grep "tests passed" "$work/test.sh.out")"
+echo "and installs, runs and purges the package: $(grep "bulletins alike" "$work/package.out")"
 echo "Took $((finished - started)) s: the root $((made - started)) s, ./demo.sh $((demo_done - made)) s" \
-  "(packages and build included), ./test.sh $((finished - demo_done)) s."
+  "(packages and build included), ./test.sh $((tests_done - demo_done)) s, the package $((finished - tests_done)) s."
