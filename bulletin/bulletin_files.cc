@@ -37,6 +37,8 @@ std::string list_file_name(std::string_view stem, bulletin_kind kind) {
   return std::string(stem) + std::string(name.substr(name.rfind('.')));
 }
 
+std::string bulletin_bytes(const bulletin_list& list, bulletin_kind kind) { return file_of(kind).writer(list); }
+
 void publish_bulletin(host_files& files, const bulletin_list& list, bulletin_kind kind, std::string_view target_path) {
   const bulletin_file& file = file_of(kind);
   const std::string bytes = file.writer(list);

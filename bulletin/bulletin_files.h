@@ -14,6 +14,9 @@ std::string list_file_name(std::string_view stem, bulletin_kind kind);
 // and so on, in the directory of the bulletin.
 std::string_view temporary_file_name(bulletin_kind kind);
 
+// The list in the kind's encoding, as its file holds it.
+std::string bulletin_bytes(const bulletin_list& list, bulletin_kind kind);
+
 // Writes the list in the kind's encoding into a new temporary file beside `target_path` and,
 // once every byte is on disk, puts it in the place of `target_path`. Fails the step with the
 // kind's exit code (6, 5, 8), naming the target, when it cannot be created, written

@@ -1,5 +1,6 @@
 #pragma once
 // The pieces every progress line is made of.
+#include <string>
 #include <string_view>
 
 #include "platform/host.h"
@@ -14,3 +15,7 @@ void show(host_console& console, int color, std::string_view text);
 void show_bullet(host_console& console);
 // CR and clear to the end of the row: the next line is written over this one.
 void erase_line(host_console& console);
+// The line of a step that writes a file: "Creating ANSI file: C:\RA\TXT\HITBO.ANS ...", the verb and
+// the noun in cyan, the kind and the path in white, up to the " ..." that done_mark backs over.
+// Returns the line's text, for the log.
+std::string show_file_step(host_console& console, std::string_view verb, std::string_view kind, std::string_view path);

@@ -23,6 +23,7 @@ enum class exit_code {
   bad_switch_value = 17,
   history_not_written = 18,
   user_file_not_read = 20,
+  web_page_not_created = 21,
 };
 
 // A step that cannot go on throws this; the run reports it (message, log line, exit status) in

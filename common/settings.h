@@ -64,6 +64,7 @@ struct run_options {
   // CALLERS= and HIDE=: the lists of callers from the user file, and whom they leave out.
   caller_selection callers;
   std::vector<std::string> hide_values;     // each HIDE= value as given, for the settings line
+  std::optional<std::string> web_path;      // WEB=: the pages' directory, with its backslash
 };
 
 // What CONFIG.RA and the language file say, and the directories derived from them. Texts are

@@ -40,6 +40,12 @@ constexpr char32_t glyphs[256] = {
 
 char32_t cp437_glyph(unsigned char byte) { return glyphs[byte]; }
 
+std::string utf8_from_cp437(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) append_utf8(text, cp437_glyph(static_cast<unsigned char>(byte)));
+  return text;
+}
+
 std::optional<unsigned char> cp437_byte(char32_t c) {
   if (c < 0x80) return static_cast<unsigned char>(c);
   for (int byte = 0x80; byte < 0x100; ++byte) {

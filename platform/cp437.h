@@ -7,6 +7,8 @@
 // The Unicode character a PC screen shows for a byte; control bytes have glyphs too.
 char32_t cp437_glyph(unsigned char byte);
 void append_utf8(std::string& out, char32_t c);
+// Code page 437 bytes as the UTF-8 text of their glyphs, control bytes too.
+std::string utf8_from_cp437(std::string_view bytes);
 // The byte whose glyph a character is, for text that comes from a Unicode host (its file names, its
 // environment): ASCII as it is, every other character through the glyph table; nothing for a
 // character code page 437 cannot show.

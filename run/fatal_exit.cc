@@ -36,6 +36,7 @@ constexpr message messages[] = {
     {exit_code::bad_switch_value, "The switch ", "."},
     {exit_code::history_not_written, "The history file (", "HITBO.HIS) could not be written!"},
     {exit_code::user_file_not_read, "The user file ", "USERS.BBS could not be read."},
+    {exit_code::web_page_not_created, "The web page ", " could not be created."},
 };
 
 }  // namespace

@@ -16,19 +16,16 @@
 #include "ranking/rank_table.h"
 #include "ranking/word_wrap.h"
 #include "run/run_context.h"
+#include "run/web_steps.h"
 
 namespace {
 
-constexpr int cyan = 3, light_grey = 7, yellow = 14;
+constexpr int light_grey = 7, yellow = 14;
 
-struct encoding_step {
-  const char* label;      // "ASCII "
-  const char* log_label;  // "ASCII"
-};
-
-const encoding_step& step_of(bulletin_kind kind) {
-  static const encoding_step steps[] = {{"ASCII ", "ASCII"}, {"ANSI ", "ANSI"}, {"AVATAR ", "AVATAR"}};
-  return steps[static_cast<int>(kind)];
+// "ASCII", "ANSI", "AVATAR".
+const char* kind_label(bulletin_kind kind) {
+  static const char* const labels[] = {"ASCII", "ANSI", "AVATAR"};
+  return labels[static_cast<int>(kind)];
 }
 
 // The frame every list shares with the main one: switches, prompt and colours, and the sysop's
@@ -78,18 +75,12 @@ bool encoding_wanted(const run_context& run, bulletin_kind kind) {
 }
 
 void create_list_file(run_context& run, const bulletin_list& list, bulletin_kind kind, std::string_view stem) {
-  const encoding_step& step = step_of(kind);
   const std::string path = run.options.out_path + list_file_name(stem, kind);
   host_console& console = run.machine.console;
-  show_bullet(console);
-  show(console, cyan, "Creating ");
-  show(console, white, step.label);
-  show(console, cyan, "file: ");
-  show(console, white, path);
-  show(console, cyan, " ...");
-  log_info(run.log, format_text("Creating %s file: %s ...", step.log_label, path.c_str()));
+  log_info(run.log, show_file_step(console, "Creating", kind_label(kind), path));
   publish_bulletin(run.machine.files, list, kind, path);
   console.write(std::string(done_mark) + "\r\n");
+  note_web_page(run, list, kind, stem);
 }
 
 void show_list_switches(run_context& run) {
@@ -102,6 +93,8 @@ void show_list_switches(run_context& run) {
     if (run.options.callers.wanted(kind))
       show_also(run, (std::string(caller_list_stem(kind)) + ".*").c_str(),
                 (", " + std::string(caller_list_description(kind)) + ".").c_str());
+  if (run.options.web_path)
+    show_also(run, "web pages", (" of the lists in " + *run.options.web_path + ".").c_str());
 }
 
 void create_area_list(run_context& run, int area, std::string_view area_name, rank_table& table) {

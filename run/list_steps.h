@@ -20,12 +20,13 @@ class uploader_tally;
 bulletin_list table_bulletin_list(const run_context& run, const rank_table& table, std::string title,
                                   const date_time& today);
 // Writes one file of a list, out_path + stem + its extension, showing "Creating ASCII file: ..."
-// and noting it in the log; the step fails with the encoding's code (6, 5, 8) naming the file.
+// and noting it in the log, and keeps the list's web page where WEB= asks for one; the step
+// fails with the encoding's code (6, 5, 8) naming the file.
 void create_list_file(run_context& run, const bulletin_list& list, bulletin_kind kind, std::string_view stem);
 // True unless NOASCII, NOANSI or NOAVT leaves that encoding out.
 bool encoding_wanted(const run_context& run, bulletin_kind kind);
 
-// The settings lines of AREAS, UPLOADERS and RISING=, where given.
+// The settings lines of AREAS, UPLOADERS, RISING= and WEB=, where given.
 void show_list_switches(run_context& run);
 // Sorts and wraps an area's table and writes its list files, HB<area>.ASC, .ANS and .AVT.
 void create_area_list(run_context& run, int area, std::string_view area_name, rank_table& table);

@@ -74,13 +74,7 @@ void create_rising_list(run_context& run) {
 void write_history(run_context& run) {
   host_console& console = run.machine.console;
   const std::string path = history_path(run);
-  show_bullet(console);
-  show(console, cyan, "Writing ");
-  show(console, white, "history ");
-  show(console, cyan, "file: ");
-  show(console, white, path);
-  show(console, cyan, " ...");
-  log_info(run.log, "Writing history file: " + path + " ...");
+  log_info(run.log, show_file_step(console, "Writing", "history", path));
   const bool written = run.history->put_in_place();
   run.history.reset();
   if (!written) {

@@ -13,6 +13,7 @@
 #include "radata/file_scan.h"
 #include "ranking/rank_table.h"
 #include "run/multitasker.h"
+#include "web/web_site.h"
 
 struct run_context {
   explicit run_context(host machine_host) : machine(machine_host), log(machine_host) {}
@@ -33,4 +34,6 @@ struct run_context {
   // The first of the extras' failures (report_extra_failure): the run's exit status once its
   // last step is done.
   std::optional<exit_code> extra_failure;
+  // WEB=: the page of each list written, put on the site at the end of the run.
+  std::vector<web_page_source> web_pages;
 };

@@ -26,6 +26,7 @@
 #include "run/rising_run.h"
 #include "run/run_context.h"
 #include "run/switches.h"
+#include "run/web_steps.h"
 
 namespace {
 
@@ -261,6 +262,8 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   // The extras: each failure is reported where it occurs, and the run goes on with the next.
   if (run.options.callers.any()) create_caller_lists(run);
   if (run.history) write_history(run);
+  // Last, once every list is in place: the web pages of WEB=.
+  write_web_pages(run);
 
   if (run.options.log_enabled) log_close(run.log);
   // An extra that failed was reported where it did; the run ends with the first one's code.

@@ -65,7 +65,8 @@ std::string help_rows_after_pause() {
          "{15}  UPLOADERS        {7}Also writes the list of top uploaders (HITUP.*).\r\n"
          "{15}  RISING=<days>    {7}Also writes the list of recent favourites (HITRISE.*).\r\n"
          "{15}  CALLERS=<kind>   {7}Also writes a callers' list: DL, DLK, UL, ULK, CALLS, MSGS.\r\n"
-         "{15}  HIDE=<names>     {7}Leaves out callers named so, e.g. @HIDDEN.LST\r\n";
+         "{15}  HIDE=<names>     {7}Leaves out callers named so, e.g. @HIDDEN.LST\r\n"
+         "{15}  WEB=<directory>  {7}Also writes every list as a web page there.\r\n";
 }
 
 std::string help_head() {

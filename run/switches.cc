@@ -12,6 +12,7 @@
 #include "run/fatal_exit.h"
 #include "run/run_context.h"
 #include "run/switch_values.h"
+#include "run/web_steps.h"
 
 namespace {
 
@@ -132,6 +133,8 @@ bool apply_switch(run_context& run, std::string_view argument) {
       refuse_on(argument, add_name_list(names, value));
     }
     options.hide_values.push_back(cp437_shown_from_utf8(value));
+  } else if (starts_folded(argument, "web=")) {
+    options.web_path = web_directory_of(run.machine.files, argument, value_after("web="));
   } else {
     return false;
   }
