@@ -27,7 +27,8 @@ elif [ $# -gt 0 ]; then
   echo "usage: ./test.sh [--windows]" >&2
   exit 2
 else
-  tools/need_packages.sh g++ cmake make libgtest-dev libgmock-dev
+  # Chromium and the DejaVu fonts for the web pages' tests in a real browser.
+  tools/need_packages.sh g++ cmake make libgtest-dev libgmock-dev chromium fonts-dejavu-core
   if [ "${HITBO_SANITIZE:-0}" = 1 ]; then
     dir=build-sanitize
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DHITBO_SANITIZE=ON >/dev/null
