@@ -17,6 +17,15 @@ namespace {
 
 constexpr const char* site = "C:\\WWW\\TOP\\";
 
+board_caller caller(std::string name, std::uint32_t calls, std::uint32_t downloads) {
+  board_caller entry;
+  entry.name = std::move(name);
+  entry.calls = calls;
+  entry.downloads = downloads;
+  entry.download_kb = downloads * 100;
+  return entry;
+}
+
 board_builder small_board() {
   return board_builder()
       .board_name("Tiny & <Co>")
@@ -27,7 +36,9 @@ board_builder small_board() {
       .file(12, "DOOM19S.ZIP", 40211, "Doom <b>&amp;</b>.\r\n")
       .uploader("Sam")
       .file(12, "ARJ241A.EXE", 811, "ARJ.\r\n")
-      .uploader("Sam");
+      .uploader("Sam")
+      .caller(caller("Zo\x89 <Hart>", 12, 7))
+      .caller(caller("Sam", 30, 2));
 }
 
 void prepare(fake_host& fake) {
@@ -81,9 +92,12 @@ std::string old_page(const std::string& name) {
 TEST(WebPages, EveryListAPageOfItsAnsiScreenWithoutThePromptAndTheIndexLast) {
   fake_host fake;
   prepare(fake);
-  ASSERT_EQ(0, run_program(fake, {"LOG", "AREAS", "UPLOADERS", "RISING=7", std::string("WEB=") + "C:\\WWW\\TOP"}));
+  ASSERT_EQ(0, run_program(fake, {"LOG", "AREAS", "UPLOADERS", "RISING=7", "CALLERS=CALLS", "CALLERS=DL",
+                                   std::string("WEB=") + "C:\\WWW\\TOP"}));
+  // The callers' lists in the order they are written, between the uploaders' and the areas'.
   const std::vector<std::pair<std::string, std::string>> pages = {
-      {"hitbo.html", "HITBO"}, {"hitrise.html", "HITRISE"}, {"hitup.html", "HITUP"}, {"hb3.html", "HB3"}, {"hb12.html", "HB12"}};
+      {"hitbo.html", "HITBO"}, {"hitrise.html", "HITRISE"}, {"hitup.html", "HITUP"}, {"hitdl.html", "HITDL"},
+      {"hitcalls.html", "HITCALLS"}, {"hb3.html", "HB3"}, {"hb12.html", "HB12"}};
   std::string index_links;
   for (const auto& [name, stem] : pages) {
     SCOPED_TRACE(name);
@@ -113,6 +127,8 @@ TEST(WebPages, EveryListAPageOfItsAnsiScreenWithoutThePromptAndTheIndexLast) {
       "\xfe Creating HTML file: C:\\WWW\\TOP\\hitbo.html, done.\n"
       "\xfe Creating HTML file: C:\\WWW\\TOP\\hitrise.html, done.\n"
       "\xfe Creating HTML file: C:\\WWW\\TOP\\hitup.html, done.\n"
+      "\xfe Creating HTML file: C:\\WWW\\TOP\\hitdl.html, done.\n"
+      "\xfe Creating HTML file: C:\\WWW\\TOP\\hitcalls.html, done.\n"
       "\xfe Creating HTML file: C:\\WWW\\TOP\\hb3.html, done.\n"
       "\xfe Creating HTML file: C:\\WWW\\TOP\\hb12.html, done.\n"
       "\xfe Creating HTML file: C:\\WWW\\TOP\\index.html, done.\n";
