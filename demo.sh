@@ -3,7 +3,8 @@
 # missing (tools/need_packages.sh), builds the programs, writes the bundled sample board into
 # build/sample/C (the folder that stands for drive C:), runs hitbo on it as a nightly event would
 # (with LOG, and SEC=10, the list security of a new caller), and shows the ANSI bulletin as a
-# caller's terminal shows it; then the board a week later, run with RISING=7, and that week's list.
+# caller's terminal shows it; then the board a week later, run with RISING=7, and that week's list;
+# then the callers who downloaded most, from the board's user file.
 # Needs no terminal: without one nothing waits for a key.
 set -e
 cd "$(dirname "$0")"
@@ -40,3 +41,18 @@ echo
 echo "HITRISE.ANS as a caller sees it:"
 echo
 build/hitbo-view build/sample/C/RA/TXT/HITRISE.ANS
+
+# The callers' list of the same board, from its user file, the sysop and his test account left out.
+echo
+echo "The callers who downloaded most, from the board's user file (CALLERS=DL):"
+echo
+status=0
+RA='C:\RA' build/hitbo SEC=10 MAX=10 CALLERS=DL "HIDE=The Sysop,Sysop Test" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "demo.sh: hitbo ended with exit status $status" >&2
+  exit "$status"
+fi
+echo
+echo "HITDL.ANS as a caller sees it:"
+echo
+build/hitbo-view build/sample/C/RA/TXT/HITDL.ANS

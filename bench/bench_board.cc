@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "callers/user_record.h"
 #include "history/history_update.h"
 #include "platform/dos_path.h"
 #include "platform/fake_host.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // Bump when the generated content changes, so that boards left from an older generator are redone.
-constexpr int generator_version = 2;
+constexpr int generator_version = 3;
 
 // splitmix64: the same numbers on every machine and library, unlike the standard distributions.
 class bench_random {
@@ -271,6 +272,50 @@ void generate_board(const std::filesystem::path& root, const bench_size& size) {
   std::ofstream stamp(stamp_path(root, size), std::ios::binary | std::ios::trunc);
   stamp << stamp_text(size);
   if (!stamp.flush()) throw std::runtime_error("cannot write " + stamp_path(root, size).string());
+}
+
+std::filesystem::path board_user_file(const std::filesystem::path& root, const bench_size& size) {
+  std::string path = bench_board_builder(size).users_path();
+  if (size.lower_case) path = lower_case_below_drive(path);
+  return board_builder::host_path(board_directory(root, size), path);
+}
+
+bool user_file_is_current(const std::filesystem::path& root, const bench_size& size, std::uint32_t callers) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(board_user_file(root, size), error);
+  return !error && bytes == static_cast<std::uintmax_t>(callers) * user_record_size;
+}
+
+void generate_user_file(const std::filesystem::path& root, const bench_size& size, std::uint32_t callers) {
+  const std::filesystem::path where = board_user_file(root, size);
+  std::filesystem::create_directories(where.parent_path());
+  std::ofstream out(where, std::ios::binary | std::ios::trunc);
+  bench_random random(0xCA11E25ull);
+  // Most callers download a little, a few a lot: spread over the orders of magnitude.
+  const auto spread = [&](double largest) {
+    return random.chance(0.2) ? 0u : static_cast<std::uint32_t>(std::exp(random.unit() * std::log(largest)));
+  };
+  std::string block;
+  for (std::uint32_t n = 0; n < callers; ++n) {
+    board_caller caller;
+    caller.name = std::string(first_names[random.next() % std::size(first_names)]) + " " +
+                  last_names[random.next() % std::size(last_names)] + " " + std::to_string(n);
+    if (random.chance(0.3)) caller.handle = std::string(name_stems[random.next() % std::size(name_stems)]) + std::to_string(n);
+    if (random.chance(0.02)) caller.attribute = user_deleted;
+    if (random.chance(0.01)) caller.attribute2 = random.chance(0.5) ? user_hidden : user_guest;
+    caller.downloads = spread(5000);
+    caller.download_kb = caller.downloads * static_cast<std::uint32_t>(random.between(20, 900));
+    caller.uploads = spread(300);
+    caller.upload_kb = caller.uploads * static_cast<std::uint32_t>(random.between(20, 900));
+    caller.calls = spread(20000) + 1;
+    caller.messages = static_cast<std::uint16_t>(spread(4000));
+    block += user_record_bytes(caller);
+    if (block.size() >= (1u << 20) || n + 1 == callers) {
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+      block.clear();
+    }
+  }
+  if (!out.flush()) throw std::runtime_error("cannot write " + where.string());
 }
 
 std::filesystem::path board_history_file(const std::filesystem::path& root, const bench_size& size) {

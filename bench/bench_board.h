@@ -35,6 +35,15 @@ bool board_is_current(const std::filesystem::path& root, const bench_size& size)
 // last, so that an interrupted generation is redone. Throws when a file cannot be written.
 void generate_board(const std::filesystem::path& root, const bench_size& size);
 
+// Where the board's user file lies: USERS.BBS in the message base directory its CONFIG.RA names.
+std::filesystem::path board_user_file(const std::filesystem::path& root, const bench_size& size);
+// True when the board's user file holds `callers` records, as generate_user_file writes them.
+bool user_file_is_current(const std::filesystem::path& root, const bench_size& size, std::uint32_t callers);
+// Writes the board's USERS.BBS of `callers` callers, each name its own, a third with a handle, a
+// few deleted, hidden or guests, the counts spread over the orders of magnitude. Throws when it
+// cannot be written.
+void generate_user_file(const std::filesystem::path& root, const bench_size& size, std::uint32_t callers);
+
 // Where a run with RISING= keeps its history on the board of this size.
 std::filesystem::path board_history_file(const std::filesystem::path& root, const bench_size& size);
 // Writes the HITBO.HIS that nightly runs with RISING=<days> on each of the `days` days before

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_board.h"
+#include "callers/user_record.h"
 #include "bench/measure.h"
 #include "platform/posix_host.h"
 
@@ -29,7 +30,13 @@ struct bench_options {
   std::vector<std::string> switches = {"LOG"};
   bool regenerate = false;
   bool rising = true;  // also the runs with RISING=, which a build from before it cannot make
+  std::uint32_t callers = 100000;  // the user file's callers for the runs with CALLERS=; 0: none
 };
+
+// Every callers' list, and a HIDE= to look up for each record that could enter one.
+const std::vector<std::string> callers_switches = {"CALLERS=DL",  "CALLERS=DLK",   "CALLERS=UL",
+                                                   "CALLERS=ULK", "CALLERS=CALLS", "CALLERS=MSGS",
+                                                   "HIDE=Mark Hollister 7,Dana Ng 12"};
 
 // RISING=7 keeps a week of snapshots and the one compared with: the history a nightly event has
 // after its first week.
@@ -46,6 +53,9 @@ struct size_result {
   long rising_peak_resident_kb = 0;
   std::uint64_t history_bytes = 0;
   int history_snapshots = 0;
+  // The same run with every callers' list from a user file of options.callers callers.
+  double callers_seconds = 0, callers_cpu_seconds = 0;
+  long callers_peak_resident_kb = 0;
 };
 
 void show_usage(std::FILE* to) {
@@ -60,7 +70,9 @@ void show_usage(std::FILE* to) {
                "  --hitbo       the program to measure (default %s)\n"
                "  --switches    more switches for hitbo besides LOG, e.g. AREAS,UPLOADERS\n"
                "  --regenerate  write the boards again even when they are complete\n"
-               "  --no-rising   leave out the runs with RISING= (to measure a build from before it)\n",
+               "  --no-rising   leave out the runs with RISING= (to measure a build from before it)\n"
+               "  --callers=N   callers in the user file for the runs with every CALLERS= list (default\n"
+               "                100000; 0 leaves those runs out)\n",
                HITBO_BENCH_BOARDS, HITBO_BENCH_HITBO);
 }
 
@@ -121,6 +133,10 @@ std::optional<bench_options> parse_options(int argc, char** argv) {
       options.regenerate = true;
     } else if (arg == "--no-rising") {
       options.rising = false;
+    } else if (const auto callers = value_of("--callers=")) {
+      const long long count = std::atoll(std::string(*callers).c_str());
+      if (count < 0 || count > 4'000'000 || (count == 0 && *callers != "0")) return std::nullopt;
+      options.callers = static_cast<std::uint32_t>(count);
     } else {
       return std::nullopt;
     }
@@ -168,7 +184,7 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
   }
 
   size_result result{size, processors};
-  std::vector<double> hitbo_times, hitbo_cpu_times, raw_times, rising_times, rising_cpu_times;
+  std::vector<double> hitbo_times, hitbo_cpu_times, raw_times;
   const auto run_hitbo = [&](const std::vector<std::string>& args) -> std::optional<process_run> {
     const process_run hitbo = run_process(options.hitbo, args, environment, output, processors);
     if (hitbo.exit_status == 0) return hitbo;
@@ -191,21 +207,52 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
     result.header_bytes = raw.bytes;
     result.peak_resident_kb = std::max(result.peak_resident_kb, hitbo->peak_resident_kb);
   }
-  for (int run = 0; options.rising && run <= options.runs; ++run) {
+  // A warm-up run, then the measured runs of one set of switches: their medians and peak.
+  struct measured_runs {
+    double seconds = 0, cpu_seconds = 0;
+    long peak_resident_kb = 0;
+  };
+  const auto measure_runs = [&](const std::vector<std::string>& args) -> std::optional<measured_runs> {
+    measured_runs measured;
+    std::vector<double> times, cpu_times;
+    for (int run = 0; run <= options.runs; ++run) {
+      const std::optional<process_run> one = run_hitbo(args);
+      if (!one) return std::nullopt;
+      if (run == 0) continue;
+      times.push_back(one->seconds);
+      cpu_times.push_back(one->cpu_seconds);
+      measured.peak_resident_kb = std::max(measured.peak_resident_kb, one->peak_resident_kb);
+    }
+    measured.seconds = median(times);
+    measured.cpu_seconds = median(cpu_times);
+    return measured;
+  };
+  if (options.rising) {
     // The first run with RISING= adds today's snapshot; each later one replaces it.
-    const std::optional<process_run> with_rising = run_hitbo(with_rising_switches);
-    if (!with_rising) return std::nullopt;
-    if (run == 0) continue;
-    rising_times.push_back(with_rising->seconds);
-    rising_cpu_times.push_back(with_rising->cpu_seconds);
-    result.rising_peak_resident_kb = std::max(result.rising_peak_resident_kb, with_rising->peak_resident_kb);
+    const std::optional<measured_runs> rising = measure_runs(with_rising_switches);
+    if (!rising) return std::nullopt;
+    result.rising_seconds = rising->seconds;
+    result.rising_cpu_seconds = rising->cpu_seconds;
+    result.rising_peak_resident_kb = rising->peak_resident_kb;
+  }
+  if (options.callers > 0) {
+    if (!user_file_is_current(options.boards, size, options.callers) &&
+        !run_in_child([&] { generate_user_file(options.boards, size, options.callers); })) {
+      std::fprintf(stderr, "hitbo-bench: cannot write the user file of board %s\n", size.label().c_str());
+      return std::nullopt;
+    }
+    std::vector<std::string> with_callers = options.switches;
+    with_callers.insert(with_callers.end(), callers_switches.begin(), callers_switches.end());
+    const std::optional<measured_runs> callers = measure_runs(with_callers);
+    if (!callers) return std::nullopt;
+    result.callers_seconds = callers->seconds;
+    result.callers_cpu_seconds = callers->cpu_seconds;
+    result.callers_peak_resident_kb = callers->peak_resident_kb;
   }
   result.hitbo_seconds = median(hitbo_times);
   result.hitbo_cpu_seconds = median(hitbo_cpu_times);
   result.raw_seconds = median(raw_times);
   if (!options.rising) return result;
-  result.rising_seconds = median(rising_times);
-  result.rising_cpu_seconds = median(rising_cpu_times);
   const std::filesystem::path history = board_history_file(options.boards, size);
   result.history_bytes = std::filesystem::file_size(history);
   // The snapshot count stands after the signature and the version byte.
@@ -240,6 +287,13 @@ void show_rising_result(const size_result& r) {
               r.hitbo_seconds * 1e3, (r.rising_seconds / r.hitbo_seconds - 1) * 100, r.rising_peak_resident_kb,
               static_cast<unsigned long long>(r.history_bytes), r.history_snapshots, per_file,
               r.history_snapshots ? per_file / r.history_snapshots : 0.0);
+  std::fflush(stdout);
+}
+
+void show_callers_result(const size_result& r) {
+  std::printf("%10llu %s %9.2f %10.2f %9.2f %+9.2f %12ld\n", static_cast<unsigned long long>(r.size.records()),
+              board_and_processors(r).c_str(), r.callers_seconds * 1e3, r.callers_cpu_seconds * 1e3,
+              r.hitbo_seconds * 1e3, (r.callers_seconds - r.hitbo_seconds) * 1e3, r.callers_peak_resident_kb);
   std::fflush(stdout);
 }
 
@@ -309,6 +363,14 @@ int main(int argc, char** argv) {
                   "(cpu ms)", "without",
                   "added", "peak RSS KB", "history B", "snapshots", "B/file", "B/file/snap");
       for (const size_result& result : results) show_rising_result(result);
+    }
+    if (!results.empty() && options->callers > 0) {
+      std::printf("\nhitbo%s and every CALLERS= list on the same boards, USERS.BBS of %lu callers (%.1f MB):\n",
+                  switches.c_str(), static_cast<unsigned long>(options->callers),
+                  static_cast<double>(options->callers) * user_record_size / 1e6);
+      std::printf("%10s %6s %5s %9s %10s %9s %9s %12s\n", "records", "names", "cpus", "hitbo ms", "(cpu ms)", "without",
+                  "added ms", "peak RSS KB");
+      for (const size_result& result : results) show_callers_result(result);
     }
     // The growth from the smallest board to the largest, in capitals on the first processors listed.
     std::vector<size_result> plain;

@@ -1,19 +1,21 @@
 #include "tools/sample_board.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <stdexcept>
 
 #include "bulletin/bulletin_colors.h"
+#include "callers/user_record.h"
 #include "history/history_update.h"
 #include "platform/cp437.h"
 #include "platform/fake_host.h"
 
 namespace {
 
-std::optional<long> whole_number(std::string_view text) {
-  long value = 0;
+std::optional<long long> whole_number(std::string_view text) {
+  long long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
@@ -99,8 +101,8 @@ sample_reading read_sample_board(std::string_view description) {
     } else if (keyword == "area") {
       const auto [number_text, after_number] = split_word(rest);
       const auto [security_text, name_text] = split_word(after_number);
-      const std::optional<long> number = whole_number(number_text);
-      const std::optional<long> security = whole_number(security_text);
+      const std::optional<long long> number = whole_number(number_text);
+      const std::optional<long long> security = whole_number(security_text);
       const std::optional<std::string> name = cp437_from_utf8(name_text, true);
       if (!number || *number < 1 || *number > 9999) fail("an area number from 1 to 9999");
       else if (!security || *security < 0 || *security > 65535) fail("a list security from 0 to 65535");
@@ -110,7 +112,7 @@ sample_reading read_sample_board(std::string_view description) {
       else board.areas.push_back({static_cast<int>(*number), static_cast<std::uint16_t>(*security), *name});
     } else if (keyword == "file") {
       const auto [name, count_text] = split_word(rest);
-      const std::optional<long> downloads = whole_number(count_text);
+      const std::optional<long long> downloads = whole_number(count_text);
       if (board.areas.empty()) fail("a file before any area");
       else if (!is_dos_name(name)) fail("\"" + std::string(name) + "\" is no DOS file name (8.3)");
       else if (!downloads || *downloads < 0 || *downloads > 65535) fail("a download count from 0 to 65535");
@@ -125,7 +127,7 @@ sample_reading read_sample_board(std::string_view description) {
       // -1 for "-", nothing for a fault.
       const auto days = [](std::string_view text) -> std::optional<int> {
         if (text == "-") return -1;
-        const std::optional<long> value = whole_number(text);
+        const std::optional<long long> value = whole_number(text);
         if (!value || *value < 0 || *value > 9999) return std::nullopt;
         return static_cast<int>(*value);
       };
@@ -146,7 +148,7 @@ sample_reading read_sample_board(std::string_view description) {
       in_art = false;
     } else if (keyword == "art") {
       const auto [name, color_text] = split_word(rest);
-      const std::optional<long> color = whole_number(color_text);
+      const std::optional<long long> color = whole_number(color_text);
       if (name.empty() || name.size() > 8 || !is_dos_name(name) || name.find('.') != std::string_view::npos)
         fail("an art name of 1 to 8 characters, without extension");
       else if (!color || *color < 0 || *color > 15) fail("an art colour from 0 to 15");
@@ -177,7 +179,7 @@ sample_reading read_sample_board(std::string_view description) {
       }
     } else if (keyword == "later") {
       const auto [name, count_text] = split_word(rest);
-      const std::optional<long> downloads = whole_number(count_text);
+      const std::optional<long long> downloads = whole_number(count_text);
       const auto file = std::find_if(board.files.begin(), board.files.end(),
                                      [&, name = name](const sample_file& f) { return f.name == name; });
       if (file == board.files.end()) fail("\"" + std::string(name) + "\" is no file described above");
@@ -185,8 +187,50 @@ sample_reading read_sample_board(std::string_view description) {
       else if (!downloads || *downloads < 0 || *downloads > 65535) fail("a download count from 0 to 65535");
       else file->week_later = static_cast<std::uint16_t>(*downloads);
       in_art = false;
+    } else if (keyword == "caller") {
+      std::string_view left = rest;
+      const auto [flags, after_flags] = split_word(left);
+      left = after_flags;
+      std::array<std::optional<long long>, 6> counts;
+      for (std::optional<long long>& count : counts) {
+        const auto [count_text, after_count] = split_word(left);
+        count = whole_number(count_text);
+        left = after_count;
+      }
+      const std::optional<std::string> name = cp437_from_utf8(left);
+      board_caller entry;
+      for (const char flag : flags == "-" ? std::string_view() : flags) {
+        if (flag == 'D') entry.attribute |= user_deleted;
+        else if (flag == 'H') entry.attribute2 |= user_hidden;
+        else if (flag == 'G') entry.attribute2 |= user_guest;
+        else fail("caller flags \"-\" or of D, H and G");
+      }
+      const bool counted = std::all_of(counts.begin(), counts.end(), [](const std::optional<long long>& c) {
+        return c && *c >= 0 && *c <= 4294967295LL;
+      });
+      if (!reading.error.empty()) continue;
+      if (flags.empty() || !counted || *counts[5] > 65535)
+        fail("a caller's six counts (from 0 to 4294967295, messages to 65535)");
+      else if (!name || name->empty() || name->size() > 35) fail("a caller's name of 1 to 35 code page 437 characters");
+      else {
+        entry.name = *name;
+        entry.downloads = static_cast<std::uint32_t>(*counts[0]);
+        entry.download_kb = static_cast<std::uint32_t>(*counts[1]);
+        entry.uploads = static_cast<std::uint32_t>(*counts[2]);
+        entry.upload_kb = static_cast<std::uint32_t>(*counts[3]);
+        entry.calls = static_cast<std::uint32_t>(*counts[4]);
+        entry.messages = static_cast<std::uint16_t>(*counts[5]);
+        board.callers.push_back(entry);
+      }
+      in_art = false;
+    } else if (keyword == "handle") {
+      const std::optional<std::string> handle = cp437_from_utf8(rest);
+      if (board.callers.empty()) fail("a handle before any caller");
+      else if (!handle || handle->empty() || handle->size() > 35) fail("a handle of 1 to 35 code page 437 characters");
+      else board.callers.back().handle = *handle;
+      in_art = false;
     } else {
-      fail("\"" + std::string(keyword) + "\" is none of board, area, file, uploads, dates, art, later or \":\"");
+      fail("\"" + std::string(keyword) + "\" is none of board, area, file, uploads, dates, art, later, caller, handle or \":\"");
     }
   }
   return reading;
@@ -216,6 +260,7 @@ board_builder sample_board_builder(const sample_board& board, const calendar_dat
                     stamp_days_before(file.downloaded_days_ago, today, 8));
     if (!file.uploader.empty()) builder.uploader(file.uploader);
   }
+  for (const board_caller& caller : board.callers) builder.caller(caller);
   for (const sample_art& art : board.art) {
     // As an art editor saves it: the end-of-file mark after the text.
     const ansi_color color = ansi_from_attribute(art.color);

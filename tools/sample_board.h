@@ -17,6 +17,10 @@
 //                                     in the board's text directory, the ": " lines after it in
 //                                     the colour (0 to 15) of the PC palette
 //   later <NAME.EXT> <downloads>      a file's count a week later (the board's second state)
+//   caller <flags> <files down> <KB down> <files up> <KB up> <calls> <messages> <name>
+//                                     a caller of USERS.BBS, in the file's order; flags "-" or
+//                                     any of D (deleted), H (hidden from the user list), G (guest)
+//   handle <alias>                    the handle of the caller above (at most 35 characters)
 // Text is UTF-8 and must have a code page 437 character for each of its characters.
 #include <cstdint>
 #include <optional>
@@ -56,6 +60,7 @@ struct sample_board {
   std::vector<sample_area> areas;
   std::vector<sample_file> files;
   std::vector<sample_art> art;
+  std::vector<board_caller> callers;  // texts in code page 437
 };
 
 // The board a description holds; on a fault `error` says what is wrong on line `error_line` and
