@@ -12,6 +12,7 @@
 #include "platform/dos_path.h"
 #include "platform/fake_host.h"
 #include "testing/board_builder.h"
+#include "testing/caller_reference.h"
 #include "testing/record_bytes.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST(CallerTally, OrderAtEveryLevelAndTheNameShown) {
 TEST(CallerTally, TheBoundedTableAgreesWithSortingEveryCaller) {
   std::mt19937 random(21);
   const char* const names[] = {"Ann", "ann", "Bob", "Cy", "dee", "Eve  ", "ANN"};
-  std::vector<board_caller> callers;
+  std::string file;
   for (int n = 0; n < 600; ++n) {
     board_caller c;
     c.name = names[random() % std::size(names)];
@@ -141,39 +142,22 @@ TEST(CallerTally, TheBoundedTableAgreesWithSortingEveryCaller) {
     c.calls = random() % 5;
     c.downloads = random() % 6;
     c.download_kb = random() % 3;
-    callers.push_back(c);
+    file += user_record_bytes(c);
   }
+  const auto text = [](const std::vector<caller_row>& rows) {
+    std::string lines;
+    for (const caller_row& row : rows)
+      lines += row.name + " " + std::to_string(row.number) + " " + std::to_string(row.companion) + "\n";
+    return lines;
+  };
   for (const caller_kind kind : {caller_kind::downloads, caller_kind::calls, caller_kind::messages}) {
     for (const int max_rows : {1, 7, 40}) {
-      std::vector<caller_row> all;
-      for (std::size_t i = 0; i < callers.size(); ++i) {
-        const std::string bytes = user_record_bytes(callers[i]);
-        const user_record record = decode_user_record(bytes);
-        const auto [number, companion] = caller_counts(record, kind);
-        if (record.attribute & user_deleted || number == 0) continue;
-        std::string shown(callers[i].handle.empty() ? callers[i].name : callers[i].handle);
-        shown.erase(shown.find_last_not_of(' ') + 1);
-        all.push_back({shown, number, companion});
-      }
-      // A stable sort keeps the file's order among callers equal at every level.
-      std::stable_sort(all.begin(), all.end(), [](const caller_row& a, const caller_row& b) {
-        if (a.number != b.number) return a.number > b.number;
-        if (a.companion != b.companion) return a.companion > b.companion;
-        return fold_case(a.name) < fold_case(b.name);
-      });
-      all.resize(std::min<std::size_t>(all.size(), static_cast<std::size_t>(max_rows)));
-      caller_tally tally(only(kind), max_rows);
-      for (const board_caller& c : callers) {
-        const std::string bytes = user_record_bytes(c);
-        tally.count(decode_user_record(bytes));
-      }
-      const auto text = [](const std::vector<caller_row>& rows) {
-        std::string lines;
-        for (const caller_row& row : rows)
-          lines += row.name + " " + std::to_string(row.number) + " " + std::to_string(row.companion) + "\n";
-        return lines;
-      };
-      EXPECT_EQ(text(all), text(tally.top(kind)));
+      SCOPED_TRACE(max_rows);
+      const caller_selection selection = only(kind, {"Cy"});
+      caller_tally tally(selection, max_rows);
+      for (std::size_t at = 0; at < file.size(); at += user_record_size)
+        tally.count(decode_user_record(std::string_view(file).substr(at, user_record_size)));
+      EXPECT_EQ(text(reference_caller_rows(file, selection, kind, max_rows)), text(tally.top(kind)));
     }
   }
 }

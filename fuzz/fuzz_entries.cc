@@ -8,6 +8,8 @@
 #include <memory>
 #include <span>
 
+#include "callers/caller_tally.h"
+#include "callers/user_file.h"
 #include "common/little_endian.h"
 #include "fuzz/fuzz_board.h"
 #include "history/history_file.h"
@@ -19,6 +21,7 @@
 #include "radata/file_scan.h"
 #include "ranking/rank_table.h"
 #include "ranking/word_wrap.h"
+#include "testing/caller_reference.h"
 #include "testing/failure_of.h"
 
 namespace {
@@ -436,13 +439,49 @@ void fuzz_history(std::string_view data) {
   }
 }
 
+void fuzz_user_file(std::string_view data) {
+  const std::vector<std::optional<std::string>> parts = cut_fuzz_input(data, 3);
+  const std::string switches = parts[0].value_or("");
+  const int max_rows = 1 + byte_at(switches, 0) % rank_capacity;
+  caller_selection selection;
+  for (std::size_t kind = 0; kind < caller_kind_count; ++kind) selection.lists[kind] = byte_at(switches, 1) >> kind & 1;
+  const std::string hidden = parts[1].value_or("");
+  for (std::string_view names = hidden; !names.empty();) {
+    const std::size_t end = std::min(names.find('\n'), names.size());
+    selection.hidden_names.emplace_back(names.substr(0, end));
+    names.remove_prefix(std::min(end + 1, names.size()));
+  }
+  const std::string path = "C:\\RA\\MSGS\\USERS.BBS";
+  fake_files files;
+  if (parts[2]) files.add_file(path, *parts[2]);
+
+  caller_tally tally(selection, max_rows);
+  const user_file_reading reading = read_user_file(files, path, [&](const user_record& record) { tally.count(record); });
+  expect(reading == (parts[2] ? user_file_reading::read : user_file_reading::not_opened), "a file there is read whole");
+  for (const caller_kind kind : all_caller_kinds) {
+    const std::vector<caller_row> rows = tally.top(kind);
+    expect(rows.size() <= static_cast<std::size_t>(max_rows), "at most MAX= rows");
+    expect(selection.wanted(kind) || rows.empty(), "no list that was not asked for");
+    for (const caller_row& row : rows) {
+      expect(row.number > 0, "no caller with nothing to count");
+      expect(row.name.size() <= user_name_room && !row.name.ends_with(' '), "a name within its field, trimmed");
+    }
+    // The same rows as sorting every caller the list may show.
+    const std::vector<caller_row> all = reference_caller_rows(parts[2].value_or(""), selection, kind, max_rows);
+    expect(all.size() == rows.size(), "as many rows as the whole file sorted gives");
+    for (std::size_t i = 0; i < std::min(all.size(), rows.size()); ++i)
+      expect(all[i].name == rows[i].name && all[i].number == rows[i].number && all[i].companion == rows[i].companion,
+             "the rows of the whole file sorted");
+  }
+}
+
 const std::vector<fuzz_target>& fuzz_targets() {
   static const std::vector<fuzz_target> targets = {
       {"configuration", fuzz_configuration}, {"language_file", fuzz_language_file},
       {"files_ra", fuzz_files_ra},           {"header_scan", fuzz_header_scan},
       {"description", fuzz_description},     {"word_wrap", fuzz_word_wrap},
       {"trim_log", fuzz_trim_log},           {"whole_run", fuzz_whole_run},
-      {"history", fuzz_history},
+      {"history", fuzz_history},             {"user_file", fuzz_user_file},
   };
   return targets;
 }

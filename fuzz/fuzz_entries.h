@@ -33,6 +33,9 @@ void fuzz_trim_log(std::string_view data);
 // The history of RISING=: 1 byte of days, 3 bytes of today's date, then HITBO.HIS, read, checked
 // and merged with a small scan of two areas.
 void fuzz_history(std::string_view data);
+// The user file of CALLERS=: the input is cut into the switches (1 byte of MAX=, 1 byte of the
+// lists asked for, one bit each), the names HIDE= leaves out (one a line) and USERS.BBS.
+void fuzz_user_file(std::string_view data);
 // A whole run on the fake host: the input is cut into the arguments (one a line), CONFIG.RA,
 // ENGLISH.RAL, FILES.RA, the header and description files of areas 1 and 2, and HITBO.LOG.
 void fuzz_whole_run(std::string_view data);

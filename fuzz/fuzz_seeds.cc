@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "callers/user_record.h"
 #include "fuzz/fuzz_entries.h"
 #include "history/history_update.h"
 #include "platform/fake_host.h"
@@ -208,6 +209,38 @@ std::vector<std::string> whole_run_seeds() {
 
 }  // namespace
 
+std::vector<std::string> user_file_seeds() {
+  board_caller sysop;
+  sysop.name = "The Sysop";
+  sysop.downloads = 1840;
+  sysop.calls = 5120;
+  sysop.messages = 2210;
+  board_caller alias = sysop;
+  alias.name = "Mark Hollister";
+  alias.handle = "Darkstar";
+  alias.download_kb = 301442;
+  board_caller guest = sysop;
+  guest.name = "Guest";
+  guest.attribute2 = user_guest;
+  board_caller deleted = alias;
+  deleted.attribute = user_deleted;
+  board_caller largest = alias;
+  largest.handle = std::string(35, 'N');
+  largest.downloads = largest.calls = largest.uploads = 4294967295u;
+  largest.messages = 65535;
+  std::string file;
+  for (const board_caller& c : {sysop, alias, guest, deleted, largest, alias}) file += user_record_bytes(c);
+  // A name whose length byte claims more than its field.
+  const std::string overlong = record_bytes(user_record_bytes(alias)).u8(user_name_offset, 200).bytes();
+  const std::string every_list = "\x27\x3f";
+  return {
+      join_fuzz_input({every_list, "The Sysop\nDARKSTAR  ", file}),
+      join_fuzz_input({std::string("\x04\x01", 2), std::string(), file + overlong + file.substr(0, 500)}),
+      join_fuzz_input({every_list, std::string(), std::string()}),
+      join_fuzz_input({every_list, std::string(), std::nullopt}),
+  };
+}
+
 std::vector<std::string> fuzz_seeds(std::string_view target) {
   if (target == "configuration") return configuration_seeds();
   if (target == "language_file") return language_seeds();
@@ -218,5 +251,6 @@ std::vector<std::string> fuzz_seeds(std::string_view target) {
   if (target == "trim_log") return trim_log_seeds();
   if (target == "whole_run") return whole_run_seeds();
   if (target == "history") return history_seeds();
+  if (target == "user_file") return user_file_seeds();
   return {};
 }
