@@ -36,16 +36,13 @@ for program in hitbo hitbo-view hitbo-sample-board; do
 done
 ln -s "$source_dir/sample" "$work/sample"
 
-# The board as ./demo.sh leaves it: the first night's run, then the board a week later, run with RISING=7.
+# The board as ./demo.sh leaves it: the demo's own steps from the sample board's writing on (the
+# build before them is the build under test), run in the check's folder.
+sed -n '/^rm -rf build\/sample$/,$p' "$source_dir/demo.sh" >"$work/demo_steps.sh"
+[ -s "$work/demo_steps.sh" ] || { echo "check_doc_commands.sh: no line 'rm -rf build/sample' in demo.sh to start its steps at" >&2; exit 1; }
 demo_board() {
-  rm -rf "$work/build/sample"
-  (
-    cd "$work" &&
-      build/hitbo-sample-board sample/board.txt build/sample &&
-      HITBO_DRIVE_C="$work/build/sample/C" RA='C:\RA' build/hitbo LOG SEC=10 &&
-      build/hitbo-sample-board --week-later sample/board.txt build/sample &&
-      HITBO_DRIVE_C="$work/build/sample/C" RA='C:\RA' build/hitbo LOG SEC=10 RISING=7
-  ) </dev/null >"$work/demo.out" 2>&1 || { cat "$work/demo.out" >&2; echo "check_doc_commands.sh: the demo's runs failed" >&2; exit 1; }
+  (cd "$work" && sh "$work/demo_steps.sh") </dev/null >"$work/demo.out" 2>&1 ||
+    { cat "$work/demo.out" >&2; echo "check_doc_commands.sh: the demo's steps failed" >&2; exit 1; }
 }
 
 failures=0
@@ -76,16 +73,16 @@ for document in "$@"; do
         if printf '%s\n' "$command" | grep -Eq -- "$pattern"; then echo "$why"; break; fi
       done)
       if [ -n "$reason" ]; then
-        echo "left out  $place  $command  ($reason)"
+        printf 'left out  %s  %s  (%s)\n' "$place" "$command" "$reason"
         continue
       fi
       ran=$((ran + 1))
       status=0
       eval "$command" </dev/null >"$work/out" 2>&1 || status=$?
       if [ "$status" -eq 0 ]; then
-        echo "ran       $place  $command"
+        printf 'ran       %s  %s\n' "$place" "$command"
       else
-        echo "FAILED    $place  $command  (status $status); its output:"
+        printf 'FAILED    %s  %s  (status %s); its output:\n' "$place" "$command" "$status"
         tail -n 20 "$work/out"
         failed=$((failed + 1))
       fi
