@@ -2,9 +2,9 @@
 # Usage: tools/make_deb.sh
 # Builds the Debian package build/deb/hitbo_<version>-1_<arch>.deb from a Release build of its
 # own (build/deb/release, with Debian's build flags): /usr/bin/hitbo and /usr/bin/hitbo-view,
-# stripped; their man pages; /usr/share/doc/hitbo with the README, the sysop's guide, the upstream
-# changelog, the Debian changelog, the copyright and the examples (a cron line, a systemd service
-# and timer). The version is the project's own, from CMakeLists.txt; the dependencies are those
+# stripped; their man pages; /usr/share/doc/hitbo with the README, the sysop's guide (docs/),
+# the upstream changelog, the Debian changelog, the copyright and the examples (a cron line, a
+# systemd service and timer). The version is the project's own, from CMakeLists.txt; the dependencies are those
 # dpkg-shlibdeps finds. HITBO_DEB_MAINTAINER names the maintainer ("Name <address>").
 set -eu
 cd "$(dirname "$0")/.."
@@ -45,9 +45,10 @@ strip --remove-section=.comment --remove-section=.note "$root/usr/bin/hitbo" "$r
 
 gzip -9n "$root"/usr/share/man/man1/*.1
 doc=$root/usr/share/doc/hitbo
-mkdir -p "$doc/examples" "$root/usr/share/lintian/overrides"
+mkdir -p "$doc/docs" "$doc/examples" "$root/usr/share/lintian/overrides"
+# The README and the guide where the README's links find them.
 cp README.md "$doc/README.md"
-cp docs/guide.md "$doc/guide.md"
+cp docs/guide.md docs/web-page.png "$doc/docs/"
 cp tools/deb/examples/hitbo.cron tools/deb/examples/hitbo.service tools/deb/examples/hitbo.timer "$doc/examples/"
 gzip -9n -c CHANGELOG.md >"$doc/changelog.gz"
 cp tools/deb/lintian-overrides "$root/usr/share/lintian/overrides/hitbo"
