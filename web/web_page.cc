@@ -1,5 +1,6 @@
 #include "web/web_page.h"
 
+#include <array>
 #include <cstddef>
 
 #include "common/settings.h"
@@ -54,6 +55,22 @@ std::string page_head(std::string_view title_html) {
   return head + "</style>\n</head>\n<body>\n";
 }
 
+// The opening tag of a run of cells in each attribute. Black is the page's own background: a
+// span painted black would cover the glyphs of the row above where they reach into this one.
+const std::array<std::string, 256>& span_tags() {
+  static const std::array<std::string, 256> tags = [] {
+    std::array<std::string, 256> made;
+    for (int attribute = 0; attribute < 256; ++attribute) {
+      const int background = (attribute >> 4) & 7;
+      made[static_cast<std::size_t>(attribute)] =
+          format_text("<span class=\"f%d%s%s\">", attribute & 0x0F, background ? format_text(" b%d", background).c_str() : "",
+                      attribute & 0x80 ? " k" : "");
+    }
+    return made;
+  }();
+  return tags;
+}
+
 }  // namespace
 
 bool written_by_us(std::string_view page) {
@@ -94,11 +111,7 @@ std::string screen_page(const caller_screen& screen, std::string_view title, std
     std::size_t c = 0;
     while (c < width) {
       const std::uint8_t attribute = row[c].attribute;
-      // Black is the page's own background: a span painted black would cover the glyphs of the
-      // row above where they reach into this one.
-      const int background = (attribute >> 4) & 7;
-      page += format_text("<span class=\"f%d%s%s\">", attribute & 0x0F,
-                          background ? format_text(" b%d", background).c_str() : "", attribute & 0x80 ? " k" : "");
+      page += span_tags()[attribute];
       for (; c < width && row[c].attribute == attribute; ++c) append_html_character(page, cp437_glyph(row[c].character));
       page += "</span>";
     }
