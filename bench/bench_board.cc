@@ -346,6 +346,7 @@ void generate_history(const std::filesystem::path& root, const bench_size& size,
   const std::int32_t today = date_to_day_number(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
                                                 static_cast<std::uint16_t>(day));
   for (int back = days; back >= 1; --back) {
+    fake_clock clock;  // nothing is held open here: it never waits
     history_update night(history, path, "C:\\RA\\$HITBO$.HIS", day_number_to_date(today - back), days);
     for (std::size_t a = 0; a < areas.size(); ++a) {
       night.begin_area(static_cast<std::uint16_t>(a + 1));
@@ -357,7 +358,7 @@ void generate_history(const std::filesystem::path& root, const bench_size& size,
       }
       night.end_area();
     }
-    if (!night.put_in_place()) throw std::runtime_error("the history could not be built");
+    if (!night.put_in_place(clock)) throw std::runtime_error("the history could not be built");
   }
   const std::filesystem::path where = board_history_file(root, size);
   std::ofstream out(where, std::ios::binary | std::ios::trunc);

@@ -31,6 +31,7 @@ const bulletin_file& file_of(bulletin_kind kind) {
 
 std::string_view bulletin_file_name(bulletin_kind kind) { return file_of(kind).name; }
 std::string_view temporary_file_name(bulletin_kind kind) { return file_of(kind).temporary_name; }
+exit_code creation_failure(bulletin_kind kind) { return file_of(kind).failure; }
 
 std::string list_file_name(std::string_view stem, bulletin_kind kind) {
   const std::string_view name = file_of(kind).name;
@@ -39,12 +40,15 @@ std::string list_file_name(std::string_view stem, bulletin_kind kind) {
 
 std::string bulletin_bytes(const bulletin_list& list, bulletin_kind kind) { return file_of(kind).writer(list); }
 
-void publish_bulletin(host_files& files, const bulletin_list& list, bulletin_kind kind, std::string_view target_path) {
+bool publish_bulletin(host_files& files, host_clock& clock, const bulletin_list& list, bulletin_kind kind,
+                      std::string_view target_path) {
   const bulletin_file& file = file_of(kind);
   const std::string bytes = file.writer(list);
   const std::string directory(split_directory(target_path).first);
 
   temporary_file temporary(files, directory + std::string(file.temporary_name));
   if (!temporary.created()) fail_step(file.failure, target_path);
-  if (!temporary.output().write(bytes) || !temporary.put_in_place(target_path)) fail_step(file.failure, target_path);
+  if (!temporary.output().write(bytes) || !temporary.put_in_place(target_path, clock))
+    fail_step(file.failure, target_path);
+  return temporary.written_in_place();
 }

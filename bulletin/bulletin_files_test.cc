@@ -38,7 +38,7 @@ struct publish_fixture : bulletin_fixture {
   // The failure the step reported, or nothing.
   std::optional<step_failure> publish(const bulletin_case& b) {
     try {
-      publish_bulletin(fake.files, list, b.kind, b.path);
+      publish_bulletin(fake.files, fake.clock, list, b.kind, b.path);
     } catch (const step_failure& failure) {
       return failure;
     }

@@ -1,5 +1,7 @@
 #include "common/console_lines.h"
 
+#include "platform/dos_path.h"
+
 void show(host_console& console, int color, std::string_view text) {
   console.set_color(color);
   console.write(text);
@@ -26,4 +28,8 @@ std::string show_file_step(host_console& console, std::string_view verb, std::st
   show(console, white, path);
   show(console, cyan, " ...");
   return std::string(verb) + " " + std::string(kind) + " file: " + std::string(path) + " ...";
+}
+
+std::string written_in_place_line(std::string_view path) {
+  return std::string(split_directory(path).second) + " is open on the board: written in place.";
 }

@@ -19,3 +19,6 @@ void erase_line(host_console& console);
 // the noun in cyan, the kind and the path in white, up to the " ..." that done_mark backs over.
 // Returns the line's text, for the log.
 std::string show_file_step(host_console& console, std::string_view verb, std::string_view kind, std::string_view path);
+// What a run says of a file another program held open, which took the new bytes in place:
+// "HITBO.ANS is open on the board: written in place."
+std::string written_in_place_line(std::string_view path);

@@ -22,6 +22,7 @@ enum class exit_code {
   log_not_opened = 16,
   bad_switch_value = 17,
   history_not_written = 18,
+  another_run = 19,
   user_file_not_read = 20,
   web_page_not_created = 21,
 };

@@ -24,6 +24,8 @@ extern const std::string_view build_toolchain;
 extern const std::array<std::string_view, 12> month_names;
 
 inline constexpr int default_max_downloads = 40;
+// WAIT=: how long a run waits for another run's lock.
+inline constexpr int default_wait_seconds = 120;
 
 // HEADER= or FOOTER=: the art's name, and the argument as given for a message about it.
 struct art_switch {
@@ -49,6 +51,7 @@ struct run_options {
   bool area_lists = false;     // AREAS: a list of each file area read besides the main one
   bool uploader_list = false;  // UPLOADERS: the list of top uploaders besides the main one
   int rising_days = 0;         // RISING=: the list of the last 1 to 365 days' downloads; 0 without it
+  int wait_seconds = default_wait_seconds;  // WAIT=: for another run's lock, 0 to 3600
   std::string out_path;       // ends in a backslash once the data paths are built
   std::string language_file;  // system_path + "ENGLISH.RAL" unless LANG= names another
 

@@ -401,6 +401,7 @@ void fuzz_history(std::string_view data) {
   };
   std::vector<calendar_date> expected_snapshots;
   {
+    fake_clock clock;  // nothing is held open here: it never waits
     history_update update(files, history_path, history_temp, today, days);
     expect((update.damage() == history_damage::none) == (damage == history_damage::none), "one judgement of damage");
     const rising_plan& plan = update.plan();
@@ -422,7 +423,7 @@ void fuzz_history(std::string_view data) {
       }
       update.end_area();
     }
-    expect(update.put_in_place(), "the new history is written");
+    expect(update.put_in_place(clock), "the new history is written");
   }
   expect(!files.exists(history_temp), "no temporary file is left behind");
   history_reader written(files.open_read(history_path));

@@ -150,6 +150,7 @@ std::string history_after(const std::vector<std::uint16_t>& days_of_december, co
   files.add_directory("C:\\RA");
   std::uint16_t growth = 0;
   for (const std::uint16_t day : days_of_december) {
+    fake_clock clock;  // nothing is held open here: it never waits
     history_update update(files, "C:\\RA\\HITBO.HIS", "C:\\RA\\$HITBO$.HIS", {1994, 12, day}, 7);
     growth = static_cast<std::uint16_t>(growth + 3);
     for (const std::uint16_t area : areas) {
@@ -158,7 +159,7 @@ std::string history_after(const std::vector<std::uint16_t>& days_of_december, co
         update.add_file("FILE" + std::to_string(f) + (f % 2 ? ".ZIP" : ""), static_cast<std::uint16_t>(f * 997 % 300 + growth * f));
       update.end_area();
     }
-    if (!update.put_in_place()) throw std::logic_error("the fake refused the history");
+    if (!update.put_in_place(clock)) throw std::logic_error("the fake refused the history");
   }
   return files.contents("C:\\RA\\HITBO.HIS");
 }

@@ -160,14 +160,14 @@ void history_update::finish_scan() {
   hand_over(std::move(last));
 }
 
-bool history_update::put_in_place() {
+bool history_update::put_in_place(host_clock& clock) {
   finish_scan();
   if (writer_thread_.joinable()) writer_thread_.join();
   if (write_failure_) std::rethrow_exception(write_failure_);
   // Closed first, so that the new file can take its place on every host.
   reader_.reset();
   if (!writer_ || writer_->failed() || old_area_lost_) return false;
-  return temp_->put_in_place(history_path_);
+  return temp_->put_in_place(history_path_, clock);
 }
 
 std::shared_ptr<const history_update::old_area> history_update::read_old_area(std::uint16_t number) {

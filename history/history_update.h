@@ -58,9 +58,12 @@ class history_update {
   void end_area();
   // After the scan: the areas it did not read go on with the snapshots still kept, then the end mark.
   void finish_scan();
-  // Puts the new history in place of the old one; false when any of it could not be written, or
-  // an area of the old one could not be read again, and the old one then stands as it was.
-  bool put_in_place();
+  // Puts the new history in place of the old one (place_file, waiting through `clock` for a
+  // history another program holds open); false when any of it could not be written, or an area
+  // of the old one could not be read again, and the old one then stands as it was.
+  bool put_in_place(host_clock& clock);
+  // After put_in_place: the old history was held open and took the new bytes in place.
+  bool written_in_place() const { return temp_ && temp_->written_in_place(); }
 
  private:
   static constexpr std::uint32_t no_row = 0xFFFFFFFF;

@@ -31,6 +31,7 @@ struct night {
 night run_night(fake_files& files, const calendar_date& today, int days, const std::vector<scanned_area>& board) {
   files.add_directory("C:\\RA");
   night result;
+  fake_clock clock;  // nothing is held open here: it never waits
   history_update update(files, history_path, temp_path, today, days);
   result.damage = update.damage();
   result.plan = update.plan();
@@ -42,7 +43,7 @@ night run_night(fake_files& files, const calendar_date& today, int days, const s
     update.end_area();
   }
   update.finish_scan();
-  result.placed = update.put_in_place();
+  result.placed = update.put_in_place(clock);
   return result;
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int green = 2;
+constexpr int green = 2, yellow = 14;
 constexpr std::string_view header_dashes = "----------";
 // The trim reads the log through a line buffer of 128 bytes: a longer line comes in pieces.
 constexpr std::size_t max_piece = 126;
@@ -109,7 +109,7 @@ calendar_date trim_cut_off(const calendar_date& today, std::int16_t trim_days) {
   return day_number_to_date(date_to_day_number(today) - trim_days);
 }
 
-void trim_log(host machine, std::string_view log_path, const calendar_date& today, std::int16_t trim_days) {
+bool trim_log(host machine, std::string_view log_path, const calendar_date& today, std::int16_t trim_days) {
   host_console& console = machine.console;
   host_files& files = machine.files;
   show_bullet(console);
@@ -122,7 +122,7 @@ void trim_log(host machine, std::string_view log_path, const calendar_date& toda
     // does. Anything else under its name that cannot be opened ends the run.
     if (!nothing_named(files, log_path)) fail_step(exit_code::log_not_opened);
     erase_line(console);
-    return;
+    return false;
   }
   const std::string temp_path = std::string(split_directory(log_path).first) + std::string(trim_temp_name);
   temporary_file copy(files, temp_path);
@@ -132,21 +132,29 @@ void trim_log(host machine, std::string_view log_path, const calendar_date& toda
   log.reset();
   // The copy replaces the log in one step, and only once all of it is on disk: until then the
   // old log stands as it was.
-  if (!complete || !copy.put_in_place(log_path)) fail_step(exit_code::log_not_opened);
+  if (!complete || !copy.put_in_place(log_path, machine.clock)) fail_step(exit_code::log_not_opened);
   erase_line(console);
+  return copy.written_in_place();
 }
 
 void log_open(log_stream& log, std::string_view log_path) {
   const date_time now = log.machine.clock.now();
+  bool trimmed_in_place = false;
   if (log.trim_days) {
     const calendar_date today{static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
                               static_cast<std::uint16_t>(now.day)};
-    trim_log(log.machine, log_path, today, *log.trim_days);
+    trimmed_in_place = trim_log(log.machine, log_path, today, *log.trim_days);
   }
   log.block.clear();
   log.file = log.machine.files.open_append(log_path);
   if (!log.file) fail_step(exit_code::log_not_opened);
   write_line(log, log_header(now) + "\n");
+  if (trimmed_in_place) {
+    const std::string line = written_in_place_line(log_path);
+    show_bullet(log.machine.console);
+    show(log.machine.console, yellow, line + "\r\n");
+    log_info(log, line);
+  }
 }
 
 void log_info(log_stream& log, std::string_view text) {

@@ -56,5 +56,6 @@ calendar_date trim_cut_off(const calendar_date& today, std::int16_t trim_days);
 // "$HITBO$.TMP" beside it, which then takes the log's place in one step; the cut-off lies
 // `trim_days` before today, and the copy reads back as exactly the text kept. No log yet is nothing
 // to trim. Fails the step with code 16, the log as it was, when a log that is there cannot be read
-// or the copy cannot be written in full.
-void trim_log(host machine, std::string_view log_path, const calendar_date& today, std::int16_t trim_days);
+// or the copy cannot be written in full. True when the log was held open by another program and
+// took the kept text in place.
+bool trim_log(host machine, std::string_view log_path, const calendar_date& today, std::int16_t trim_days);

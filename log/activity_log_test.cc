@@ -429,7 +429,7 @@ TEST(RunLog, LogThatCannotBeOpenedEndsWithCode16) {
   fake.environment.set("RA", "C:\\RA");
   fake.files.add_directory(log_path);  // a directory where the log should be
   EXPECT_EQ(16, run_program(fake, {"LOG"}));
-  EXPECT_EQ(std::vector<std::string>{std::string("append ") + log_path}, fake.files.journal);
+  EXPECT_EQ((std::vector<std::string>{"lock C:\\RA\\HITBO.LCK", std::string("append ") + log_path}), fake.files.journal);
 }
 
 TEST(RunLog, NoLogWithoutTheLogSwitch) {

@@ -104,6 +104,7 @@ void fake_files::add_directory(std::string_view path) {
   while (!spelt.empty() && (spelt.back() == '\\' || spelt.back() == '/')) spelt.pop_back();
   while (!key.empty() && !directories_.count(key)) {
     directories_[key] = spelt;
+    identities_.try_emplace(key, identities_.size() + 1);
     key = parent_key(key);
     const auto [directory, name] = split_directory(spelt);
     spelt = std::string(directory);
@@ -217,6 +218,74 @@ bool fake_files::delete_file(std::string_view path) {
   journal.push_back("delete " + std::string(path));
   if (failure(file_operation::remove, path)) return false;
   return files_.erase(folded_key(path)) != 0;
+}
+
+void fake_files::hold_lock(std::string_view path, int tries) { held_by_others_[folded_key(path)] = tries; }
+
+void fake_files::hold_open(std::string_view path, int tries) { held_open_[folded_key(path)] = tries; }
+
+std::vector<std::string> fake_files::held_locks() const {
+  std::vector<std::string> paths;
+  for (const auto& [key, spelt] : *own_locks_) paths.push_back(spelt);
+  return paths;
+}
+
+namespace {
+
+// One of the tries a holder refuses: true while it still holds, counting the try.
+bool still_held(std::map<std::string, int>& holders, const std::string& key) {
+  const auto found = holders.find(key);
+  if (found == holders.end() || found->second == 0) return false;
+  if (found->second > 0) --found->second;
+  return true;
+}
+
+class fake_lock : public file_lock {
+ public:
+  fake_lock(std::shared_ptr<std::map<std::string, std::string>> held, std::string key)
+      : held_(std::move(held)), key_(std::move(key)) {}
+  ~fake_lock() override { held_->erase(key_); }
+
+ private:
+  std::shared_ptr<std::map<std::string, std::string>> held_;
+  std::string key_;
+};
+
+}  // namespace
+
+replace_outcome fake_files::replace_file(std::string_view from, std::string_view to) {
+  if (exists(from) && still_held(held_open_, folded_key(to))) {
+    journal.push_back("held " + std::string(to));
+    return replace_outcome::held_open;
+  }
+  return rename_file(from, to) ? replace_outcome::replaced : replace_outcome::refused;
+}
+
+bool fake_files::write_in_place(std::string_view from, std::string_view to) {
+  journal.push_back("in place " + std::string(from) + " " + std::string(to));
+  const auto source = files_.find(folded_key(from));
+  const auto target = files_.find(folded_key(to));
+  if (source == files_.end() || target == files_.end() || failure(file_operation::in_place, to)) return false;
+  // Into the file the holder has open: the same bytes behind the same entry.
+  *target->second.bytes = *source->second.bytes;
+  return true;
+}
+
+std::optional<directory_identity> fake_files::identify_directory(std::string_view path) {
+  if (!directory_exists(path)) return std::nullopt;
+  const auto [found, added] = identities_.try_emplace(folded_key(path), identities_.size() + 1);
+  return directory_identity{0, found->second};
+}
+
+lock_attempt fake_files::lock_file(std::string_view path) {
+  journal.push_back("lock " + std::string(path));
+  const std::string key = folded_key(path);
+  const auto [directory, name] = split_directory(path);
+  if (failure(file_operation::lock, path) || directories_.count(key) || !directory_exists(directory)) return {};
+  if (still_held(held_by_others_, key) || own_locks_->count(key)) return {lock_attempt::outcome::busy, nullptr};
+  if (!files_.count(key)) files_[key] = entry{std::string(path), std::make_shared<std::string>()};
+  (*own_locks_)[key] = std::string(path);
+  return {lock_attempt::outcome::held, std::make_unique<fake_lock>(own_locks_, key)};
 }
 
 std::string fake_console::plain_text() { return plain_ + lines_.finish(); }

@@ -13,7 +13,7 @@
 #include "platform/host.h"
 #include "platform/line_console.h"
 
-enum class file_operation { open, read, seek, create, write, close, rename, remove, find };
+enum class file_operation { open, read, seek, create, write, close, rename, remove, find, in_place, lock };
 
 class fake_files : public host_files {
  public:
@@ -32,8 +32,17 @@ class fake_files : public host_files {
   // bytes have reached the file (a full disk); reads fail likewise after that many bytes.
   void fail_on(file_operation op, std::string_view path, std::size_t after_bytes = 0);
 
+  // Another process holds the lock on `path`: the next `tries` attempts find it busy, every one
+  // when `tries` is negative.
+  void hold_lock(std::string_view path, int tries = -1);
+  // Another program holds `path` open: the next `tries` replacements of it are refused as held
+  // open, every one when `tries` is negative.
+  void hold_open(std::string_view path, int tries = -1);
+  // The locks this process holds, by their paths as spelt by the run.
+  std::vector<std::string> held_locks() const;
+
   // What the run did, in order: "open C:\RA\CONFIG.RA", "create ...", "append ...", "rename A B",
-  // "delete ...", "find ...".
+  // "delete ...", "find ...", "lock ...", "in place A B".
   std::vector<std::string> journal;
 
   std::unique_ptr<input_file> open_read(std::string_view path) override;
@@ -43,6 +52,10 @@ class fake_files : public host_files {
   bool directory_exists(std::string_view path) override;
   bool rename_file(std::string_view from, std::string_view to) override;
   bool delete_file(std::string_view path) override;
+  replace_outcome replace_file(std::string_view from, std::string_view to) override;
+  bool write_in_place(std::string_view from, std::string_view to) override;
+  std::optional<directory_identity> identify_directory(std::string_view path) override;
+  lock_attempt lock_file(std::string_view path) override;
 
   // An entry keeps its bytes behind a shared pointer, so an open output follows its file
   // through a rename, as an open file does on a disk.
@@ -56,6 +69,11 @@ class fake_files : public host_files {
   std::map<std::string, entry> files_;              // by folded path
   std::map<std::string, std::string> directories_;  // folded path without a trailing separator, to spelt path
   std::map<std::pair<file_operation, std::string>, std::size_t> failures_;
+  std::map<std::string, int> held_by_others_, held_open_;  // by folded path: the tries left
+  // The locks this process holds, by folded path; shared with each lock, which may outlive these files.
+  std::shared_ptr<std::map<std::string, std::string>> own_locks_ = std::make_shared<std::map<std::string, std::string>>();
+  // By folded directory path: the order the directories were made in, as an inode count goes.
+  std::map<std::string, std::uint64_t> identities_;
 };
 
 class fake_console : public host_console {
@@ -98,7 +116,9 @@ class fake_clock : public host_clock {
   date_time time;  // Friday 2 September 1994, midnight, unless a test sets it
   std::vector<int> waits;
   date_time now() override { return time; }
+  std::vector<int> millisecond_waits;
   void wait_seconds(int seconds) override { waits.push_back(seconds); }
+  void wait_milliseconds(int milliseconds) override { millisecond_waits.push_back(milliseconds); }
 };
 
 class fake_environment : public host_environment {

@@ -1,6 +1,7 @@
 #pragma once
 // What a run may use of the machine it runs on. Paths are the program's own texts
 // ("C:\RA\FILES.RA"); each host maps them onto its files.
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,30 @@ struct output_file {
   // Before `close`: cuts the file back to what it held when it was opened, so that writes that
   // failed halfway leave no trace; false when the host cannot.
   virtual bool discard() = 0;
+};
+
+// What a directory is, however a path spells it: its device and inode on POSIX, its volume serial
+// number and file index on Windows.
+struct directory_identity {
+  std::uint64_t volume = 0, file = 0;
+  auto operator<=>(const directory_identity&) const = default;
+};
+
+// A lock on a file, held until it is destroyed or the process ends, however it ends.
+struct file_lock {
+  virtual ~file_lock() = default;
+};
+
+struct lock_attempt {
+  enum class outcome { held, busy, failed };
+  outcome result = outcome::failed;  // busy: another lock holds the file, another process's or another open's
+  std::unique_ptr<file_lock> lock;   // with `held`
+};
+
+enum class replace_outcome {
+  replaced,
+  held_open,  // refused only because another program holds the destination open, which may pass
+  refused,
 };
 
 enum class create_mode {
@@ -93,6 +118,17 @@ struct host_files {
   virtual bool directory_exists(std::string_view path) = 0;
   // Puts `from` in the place of `to` in one step, replacing what stood there.
   virtual bool rename_file(std::string_view from, std::string_view to) = 0;
+  // The same, telling a destination another program holds open (a node showing a bulletin, on a
+  // host that does not replace a file under its readers) from a refusal that lasts.
+  virtual replace_outcome replace_file(std::string_view from, std::string_view to) = 0;
+  // Writes the bytes of the file `from` into the existing file `to`, through the sharing of the
+  // programs that hold it open: from its start, cut to the new length, flushed. False when it
+  // cannot, `to` then holding its old bytes as far as they could be written back.
+  virtual bool write_in_place(std::string_view from, std::string_view to) = 0;
+  // Nothing when the path names no directory the host can tell.
+  virtual std::optional<directory_identity> identify_directory(std::string_view path) = 0;
+  // Opens the file, creating it when missing, and locks it exclusively without waiting.
+  virtual lock_attempt lock_file(std::string_view path) = 0;
   virtual bool delete_file(std::string_view path) = 0;
   // Begins reading the files of a request ahead on other threads; nothing when this host does not
   // read ahead, or the request is too small to gain by it.
@@ -142,6 +178,7 @@ struct host_clock {
   virtual ~host_clock() = default;
   virtual date_time now() = 0;
   virtual void wait_seconds(int seconds) = 0;
+  virtual void wait_milliseconds(int milliseconds) = 0;
 };
 
 struct dos_version { std::uint8_t major = 0, minor = 0; };

@@ -45,8 +45,9 @@ std::string read_whole(input_file& file) {
 
 // Writes `bytes` to `temporary` and puts it in place of `destination`, as every bulletin is written.
 bool publish(host_files& files, const char* temporary, const char* destination, std::string_view bytes) {
+  native_clock clock;
   temporary_file replacement(files, temporary);
-  return replacement.created() && replacement.output().write(bytes) && replacement.put_in_place(destination);
+  return replacement.created() && replacement.output().write(bytes) && replacement.put_in_place(destination, clock);
 }
 
 // The names in a host directory with a-z folded, sorted: a name there twice differs only in case.
@@ -297,4 +298,31 @@ TEST(HostFiles, ListsWrittenOneAfterAnotherFindEachNameWhoeverChangedTheDirector
   EXPECT_EQ("keep", drive.bytes("victim"));
   EXPECT_EQ(names{"HB1.ASC"}, folded_names_in(out));
   EXPECT_EQ("one through no link", drive.bytes("out/hB1.aSc"));
+}
+
+TEST(HostFiles, DirectoriesAreKnownByWhatTheyAreAndEachLockIsHeldByOneOpenAtATime) {
+  drive_folder drive;
+  drive.put("ra/txt/file", "");
+  native_files files;
+  const std::optional<directory_identity> ra = files.identify_directory("Q:\\RA\\");
+  ASSERT_TRUE(ra);
+  EXPECT_EQ(ra, files.identify_directory("q:/ra"));
+  EXPECT_EQ(ra, files.identify_directory((drive.root_ / "ra").string()));  // a host path to the same folder
+  EXPECT_NE(ra, files.identify_directory("Q:\\RA\\TXT\\"));
+  EXPECT_FALSE(files.identify_directory("Q:\\RA\\TXT\\FILE"));
+  EXPECT_FALSE(files.identify_directory("Q:\\NOWHERE\\"));
+
+  lock_attempt first = files.lock_file("Q:\\RA\\HITBO.LCK");
+  ASSERT_EQ(lock_attempt::outcome::held, first.result);
+  native_files other;  // another open of the file, as another run makes it
+  EXPECT_EQ(lock_attempt::outcome::busy, other.lock_file("q:\\ra\\hitbo.lck").result);
+  first.lock.reset();
+  lock_attempt second = other.lock_file("Q:\\RA\\HITBO.LCK");
+  EXPECT_EQ(lock_attempt::outcome::held, second.result);
+  EXPECT_TRUE(std::filesystem::is_regular_file(drive.root_ / "ra" / "HITBO.LCK"));  // never removed
+  EXPECT_EQ(folded_names_in(drive.root_ / "ra"), (std::vector<std::string>{"HITBO.LCK", "TXT"}));
+
+  std::filesystem::create_directories(drive.root_ / "ra" / "txt" / "HITBO.LCK");
+  EXPECT_EQ(lock_attempt::outcome::failed, files.lock_file("Q:\\RA\\TXT\\HITBO.LCK").result);
+  EXPECT_EQ(lock_attempt::outcome::failed, files.lock_file("Q:\\NOWHERE\\HITBO.LCK").result);
 }

@@ -8,10 +8,12 @@
 #include "platform/windows_host.h"
 using native_host = windows_host;
 using native_files = windows_files;
+using native_clock = windows_clock;
 #else
 #include "platform/posix_host.h"
 using native_host = posix_host;
 using native_files = posix_files;
+using native_clock = posix_clock;
 #endif
 
 // The command-line arguments after the program's name.

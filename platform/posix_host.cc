@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sched.h>
@@ -469,6 +470,58 @@ bool posix_files::delete_file(std::string_view path) {
   return true;
 }
 
+replace_outcome posix_files::replace_file(std::string_view from, std::string_view to) {
+  // A file is replaced under its readers here: nothing is ever held open in its place.
+  return rename_file(from, to) ? replace_outcome::replaced : replace_outcome::refused;
+}
+
+bool posix_files::write_in_place(std::string_view, std::string_view) {
+  // Never asked: replace_file never reports a file held open.
+  return false;
+}
+
+std::optional<directory_identity> posix_files::identify_directory(std::string_view path) {
+  const std::optional<std::string> host_name = resolve(path);
+  struct stat info;
+  if (!host_name || ::stat(host_name->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return directory_identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+namespace {
+
+class posix_lock : public file_lock {
+ public:
+  explicit posix_lock(int fd) : fd_(fd) {}
+  ~posix_lock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+lock_attempt posix_files::lock_file(std::string_view path) {
+  const std::optional<host_entry> entry = resolve_entry(path);
+  if (!entry) return {};
+  check_listing(*entry);
+  // Read-only is enough to lock; never through a link, never a device or a pipe.
+  const int fd = ::open(entry->path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return {};
+  note_change(*entry, true);
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return {};
+  }
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (locked == 0) return {lock_attempt::outcome::held, std::make_unique<posix_lock>(fd)};
+  const bool busy = errno == EWOULDBLOCK;
+  ::close(fd);
+  return {busy ? lock_attempt::outcome::busy : lock_attempt::outcome::failed, nullptr};
+}
+
 namespace {
 
 // Below this many files the threads cost more than they spare.
@@ -626,6 +679,10 @@ date_time posix_clock::now() {
 }
 
 void posix_clock::wait_seconds(int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); }
+
+void posix_clock::wait_milliseconds(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 std::optional<std::string> posix_environment::get(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());

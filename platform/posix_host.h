@@ -24,6 +24,12 @@ class posix_files : public host_files {
   bool directory_exists(std::string_view path) override;
   bool rename_file(std::string_view from, std::string_view to) override;
   bool delete_file(std::string_view path) override;
+  replace_outcome replace_file(std::string_view from, std::string_view to) override;
+  bool write_in_place(std::string_view from, std::string_view to) override;
+  std::optional<directory_identity> identify_directory(std::string_view path) override;
+  // flock: the lock belongs to the open file, which no other close in the process drops, and the
+  // system drops it when the process ends, however it ends.
+  lock_attempt lock_file(std::string_view path) override;
   // Reads ahead on threads beside the caller's, one fewer than the processors this process may
   // run on (two on two processors, four at most), when there are two processors or more and
   // enough files to gain by it.
@@ -127,6 +133,7 @@ class posix_clock : public host_clock {
  public:
   date_time now() override;
   void wait_seconds(int seconds) override;
+  void wait_milliseconds(int milliseconds) override;
 };
 
 class posix_environment : public host_environment_without_dos {

@@ -205,6 +205,110 @@ bool windows_files::rename_file(std::string_view from, std::string_view to) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+replace_outcome windows_files::replace_file(std::string_view from, std::string_view to) {
+  const std::wstring destination = windows_name(to);
+  if (MoveFileExW(windows_name(from).c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return replace_outcome::replaced;
+  const DWORD error = GetLastError();
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return replace_outcome::held_open;
+  // Denied access is a file held open too, unless it is read-only or a directory: the directory
+  // itself took the new file beside it just now.
+  if (error == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = GetFileAttributesW(destination.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+      return replace_outcome::held_open;
+  }
+  return replace_outcome::refused;
+}
+
+namespace {
+
+bool write_whole(HANDLE file, std::string_view bytes) {
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return false;
+  while (!bytes.empty()) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD put = 0;
+    if (!WriteFile(file, bytes.data(), wanted, &put, nullptr) || put == 0) return false;
+    bytes.remove_prefix(put);
+  }
+  return SetEndOfFile(file) && FlushFileBuffers(file);
+}
+
+}  // namespace
+
+bool windows_files::write_in_place(std::string_view from, std::string_view to) {
+  std::string bytes;
+  {
+    const std::unique_ptr<input_file> finished = open_read(from);
+    if (!finished) return false;
+    char buffer[65536];
+    for (std::size_t got; (got = finished->read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+    if (finished->failed()) return false;
+  }
+  const HANDLE file = CreateFileW(windows_name(to).c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  // The old bytes, to be written back should the new ones not go in whole.
+  std::string old;
+  bool read_whole = true;
+  for (;;) {
+    char buffer[65536];
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) read_whole = false;
+    if (!read_whole || got == 0) break;
+    old.append(buffer, got);
+  }
+  const bool written = read_whole && write_whole(file, bytes);
+  if (!written && read_whole) write_whole(file, old);
+  CloseHandle(file);
+  return written;
+}
+
+std::optional<directory_identity> windows_files::identify_directory(std::string_view path) {
+  const HANDLE directory = CreateFileW(windows_name(path).c_str(), 0, share_all, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(directory, &information) &&
+                     (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  CloseHandle(directory);
+  if (!known) return std::nullopt;
+  return directory_identity{information.dwVolumeSerialNumber,
+                            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+namespace {
+
+class windows_lock : public file_lock {
+ public:
+  explicit windows_lock(HANDLE file) : file_(file) {}
+  ~windows_lock() override { CloseHandle(file_); }
+
+ private:
+  HANDLE file_;
+};
+
+}  // namespace
+
+lock_attempt windows_files::lock_file(std::string_view path) {
+  // Shared for reading and writing, so that another run can open it to try its own lock.
+  const HANDLE file = CreateFileW(windows_name(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return {};
+  }
+  OVERLAPPED at{};
+  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+    return {lock_attempt::outcome::held, std::make_unique<windows_lock>(file)};
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  const bool busy = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
+  return {busy ? lock_attempt::outcome::busy : lock_attempt::outcome::failed, nullptr};
+}
+
 bool windows_files::delete_file(std::string_view path) {
   const std::wstring name = windows_name(path);
   if (DeleteFileW(name.c_str())) return true;
@@ -338,6 +442,7 @@ date_time windows_clock::now() {
 }
 
 void windows_clock::wait_seconds(int seconds) { Sleep(static_cast<DWORD>(seconds) * 1000); }
+void windows_clock::wait_milliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
 std::optional<std::string> windows_environment::get(std::string_view name) {
   const std::optional<std::wstring> value = variable(wide_text(name));

@@ -18,6 +18,11 @@ class windows_files : public host_files {
   bool directory_exists(std::string_view path) override;
   bool rename_file(std::string_view from, std::string_view to) override;
   bool delete_file(std::string_view path) override;
+  replace_outcome replace_file(std::string_view from, std::string_view to) override;
+  bool write_in_place(std::string_view from, std::string_view to) override;
+  std::optional<directory_identity> identify_directory(std::string_view path) override;
+  // LockFileEx: the system drops the lock with the handle when the process ends, however it ends.
+  lock_attempt lock_file(std::string_view path) override;
 };
 
 // The console window of the process, or its redirected standard output, through the console API.
@@ -48,6 +53,7 @@ class windows_clock : public host_clock {
  public:
   date_time now() override;
   void wait_seconds(int seconds) override;
+  void wait_milliseconds(int milliseconds) override;
 };
 
 class windows_environment : public host_environment_without_dos {

@@ -36,12 +36,17 @@ constexpr message messages[] = {
     {exit_code::bad_switch_value, "The switch ", "."},
     {exit_code::history_not_written, "The history file (", "HITBO.HIS) could not be written!"},
     {exit_code::user_file_not_read, "The user file ", "USERS.BBS could not be read."},
+    // The detail: the lock file.
+    {exit_code::another_run, "Another run of Hitboard is using ", "."},
     {exit_code::web_page_not_created, "The web page ", " could not be created."},
 };
 
 }  // namespace
 
 std::string message_text(exit_code code, std::string_view detail) {
+  // The system directory's lock file, which the run makes before the log.
+  if (code == exit_code::log_not_opened && !detail.empty())
+    return "The lock file " + std::string(detail) + " could not be created.";
   for (const message& m : messages) {
     if (m.code != code) continue;
     std::string text = m.before;

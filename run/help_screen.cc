@@ -47,6 +47,7 @@ constexpr switch_row rows_after_pause[] = {
     {"  RISING=<days>    ", "Also writes the list of recent favourites (HITRISE.*).\r\n"},
     {"  CALLERS=<kind>   ", "Also writes a callers' list: DL, DLK, UL, ULK, CALLS, MSGS.\r\n"},
     {"  HIDE=<names>     ", "Leaves out callers named so, e.g. @HIDDEN.LST\r\n"},
+    {"  WAIT=<seconds>   ", "Seconds to wait for another run to finish. (default=120)\r\n"},
     {"  WEB=<directory>  ", "Also writes every list as a web page there.\r\n"},
 };
 

@@ -36,6 +36,14 @@ class files_reading_alone : public host_files {
   bool directory_exists(std::string_view path) override { return files_.directory_exists(path); }
   bool rename_file(std::string_view from, std::string_view to) override { return files_.rename_file(from, to); }
   bool delete_file(std::string_view path) override { return files_.delete_file(path); }
+  replace_outcome replace_file(std::string_view from, std::string_view to) override {
+    return files_.replace_file(from, to);
+  }
+  bool write_in_place(std::string_view from, std::string_view to) override { return files_.write_in_place(from, to); }
+  std::optional<directory_identity> identify_directory(std::string_view path) override {
+    return files_.identify_directory(path);
+  }
+  lock_attempt lock_file(std::string_view path) override { return files_.lock_file(path); }
 
  private:
   host_files& files_;

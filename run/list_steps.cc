@@ -78,9 +78,19 @@ void create_list_file(run_context& run, const bulletin_list& list, bulletin_kind
   const std::string path = run.options.out_path + list_file_name(stem, kind);
   host_console& console = run.machine.console;
   log_info(run.log, show_file_step(console, "Creating", kind_label(kind), path));
-  publish_bulletin(run.machine.files, list, kind, path);
+  const bool in_place = publish_bulletin(run.machine.files, run.machine.clock, list, kind, path);
   console.write(std::string(done_mark) + "\r\n");
+  if (in_place) report_written_in_place(run, path);
   note_web_page(run, list, kind, stem);
+}
+
+void report_written_in_place(run_context& run, std::string_view path) {
+  host_console& console = run.machine.console;
+  const std::string line = written_in_place_line(path);
+  show_bullet(console);
+  show(console, yellow, line + "\r\n");
+  console.set_color(light_grey);
+  log_info(run.log, line);
 }
 
 void show_list_switches(run_context& run) {

@@ -23,6 +23,9 @@ bulletin_list table_bulletin_list(const run_context& run, const rank_table& tabl
 // and noting it in the log, and keeps the list's web page where WEB= asks for one; the step
 // fails with the encoding's code (6, 5, 8) naming the file.
 void create_list_file(run_context& run, const bulletin_list& list, bulletin_kind kind, std::string_view stem);
+// The line on the console and in the log for a file another program held open, which took the
+// new bytes in place.
+void report_written_in_place(run_context& run, std::string_view path);
 // True unless NOASCII, NOANSI or NOAVT leaves that encoding out.
 bool encoding_wanted(const run_context& run, bulletin_kind kind);
 

@@ -320,6 +320,10 @@ TEST(ListSwitches, EveryBadValueEndsWith17AndLeavesTheBulletins) {
       {{"HIDE=@C:\\LISTS\\NONE.LST"}, nullptr, "the file cannot be opened", false},
       {{"HIDE=@C:\\LISTS\\BAD.LST"}, nullptr, "the file cannot be read", false},
       {{"HIDE=@C:\\LISTS\\LONG.LST"}, nullptr, "line 3 holds a name of more than 35 characters", false},
+      {{"WAIT="}, nullptr, "not a number of seconds from 0 to 3600", false},
+      {{"WAIT=3601"}, nullptr, "not a number of seconds from 0 to 3600", false},
+      {{"WAIT=-1"}, nullptr, "not a number of seconds from 0 to 3600", false},
+      {{"LOG", "WAIT=5s"}, nullptr, "not a number of seconds from 0 to 3600", false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.arguments));
@@ -348,6 +352,7 @@ TEST(ListSwitches, EveryBadValueEndsWith17AndLeavesTheBulletins) {
       const std::string log = fake.files.contents("C:\\RA\\HITBO.LOG");
       EXPECT_TRUE(log.ends_with("  " + message + "\r\n\r\n")) << log;
       std::erase(after, "C:\\RA\\HITBO.LOG");
+      std::erase(after, "C:\\RA\\HITBO.LCK");
     }
     EXPECT_EQ(before, after);  // nothing written, not even a temporary file
   }

@@ -75,12 +75,14 @@ void write_history(run_context& run) {
   host_console& console = run.machine.console;
   const std::string path = history_path(run);
   log_info(run.log, show_file_step(console, "Writing", "history", path));
-  const bool written = run.history->put_in_place();
+  const bool written = run.history->put_in_place(run.machine.clock);
+  const bool in_place = run.history->written_in_place();
   run.history.reset();
   if (!written) {
     report_extra_failure(run, exit_code::history_not_written, run.system_path);
     return;
   }
   console.write(std::string(done_mark) + "\r\n");
+  if (in_place) report_written_in_place(run, path);
 }
 

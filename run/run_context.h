@@ -8,6 +8,7 @@
 #include "common/exit_codes.h"
 #include "common/settings.h"
 #include "history/history_update.h"
+#include "lock/directory_locks.h"
 #include "log/activity_log.h"
 #include "platform/host.h"
 #include "radata/file_scan.h"
@@ -16,7 +17,7 @@
 #include "web/web_site.h"
 
 struct run_context {
-  explicit run_context(host machine_host) : machine(machine_host), log(machine_host) {}
+  explicit run_context(host machine_host) : machine(machine_host), log(machine_host), locks(machine_host, log) {}
   host machine;
   run_options options;
   board_settings board;
@@ -24,6 +25,8 @@ struct run_context {
   int screen_height = 25;
   multitasker_state multitasker;
   log_stream log;
+  // HITBO.LCK held in each directory the run writes; see lock/directory_locks.h to add one.
+  directory_locks locks;
   file_scan_state scan;
   rank_table table;
   // TITLE=, NOTICE= and the art of HEADER= and FOOTER=, for every list the run writes.

@@ -5,6 +5,7 @@
 
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_layout.h"
+#include "bulletin/bulletin_files.h"
 #include "bulletin/list_dressing.h"
 #include "common/calendar.h"
 #include "common/console_lines.h"
@@ -139,6 +140,17 @@ void show_switch_summary(run_context& run) {
   show_list_switches(run);
 }
 
+// The output directory, where a list is written, and every other directory added to the run's
+// locks; a lock file that cannot be made there ends the run as the first list file would.
+void lock_directories(run_context& run) {
+  for (const bulletin_kind kind : all_bulletin_kinds) {
+    if (!encoding_wanted(run, kind)) continue;
+    run.locks.add(run.options.out_path, creation_failure(kind));
+    break;
+  }
+  run.locks.lock_added();
+}
+
 void sort_with_progress(run_context& run) {
   host_console& console = run.machine.console;
   show_bullet(console);
@@ -204,6 +216,10 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   complete_directory(run.system_path);
   run.options.language_file = run.system_path + "ENGLISH.RAL";
   parse_switches(run, arguments);
+  run.locks.set_wait_seconds(run.options.wait_seconds);
+  // The system directory is the run's own before anything is written there.
+  if (run.options.log_enabled || run.options.rising_days > 0)
+    run.locks.lock_now(run.system_path, exit_code::log_not_opened);
 
   if (run.options.log_enabled) {
     if (run.options.trim_requested) run.log.trim_days = run.options.trim_days;
@@ -224,6 +240,7 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   scan_settings scan = scan_settings_of(run.board, run.options.list_security, run.options.full_descriptions);
   check_directories(run.machine.files, scan, run.options.out_path);
   read_list_dressing(run);
+  lock_directories(run);
   // The day the lists show, from which NEW= and ACTIVE= count back.
   const date_time now = run.machine.clock.now();
   const calendar_date today{static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),

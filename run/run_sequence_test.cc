@@ -66,6 +66,7 @@ std::string help_rows_after_pause() {
          "{15}  RISING=<days>    {7}Also writes the list of recent favourites (HITRISE.*).\r\n"
          "{15}  CALLERS=<kind>   {7}Also writes a callers' list: DL, DLK, UL, ULK, CALLS, MSGS.\r\n"
          "{15}  HIDE=<names>     {7}Leaves out callers named so, e.g. @HIDDEN.LST\r\n"
+         "{15}  WAIT=<seconds>   {7}Seconds to wait for another run to finish. (default=120)\r\n"
          "{15}  WEB=<directory>  {7}Also writes every list as a web page there.\r\n";
 }
 

@@ -148,6 +148,13 @@ value_fault read_days(std::string_view text, std::uint16_t& days) {
   return std::nullopt;
 }
 
+value_fault read_seconds(std::string_view text, int most, int& seconds) {
+  const std::optional<std::uint32_t> number = decimal_number(text, static_cast<std::uint32_t>(most));
+  if (!number) return "not a number of seconds from 0 to " + std::to_string(most);
+  seconds = static_cast<int>(*number);
+  return std::nullopt;
+}
+
 value_fault read_list_text(std::string_view utf8_text, std::string& text) {
   std::optional<std::string> converted = cp437_from_utf8(utf8_text);
   if (!converted) return cp437_fault(utf8_text);

@@ -32,6 +32,8 @@ value_fault add_name_lines(std::vector<std::string>& names, std::string_view fil
 
 // A number of days: decimal digits only (leading zeros allowed), 0 to 65535.
 value_fault read_days(std::string_view text, std::uint16_t& days);
+// A number of seconds: decimal digits only, 0 to `most`.
+value_fault read_seconds(std::string_view text, int most, int& seconds);
 
 // The most characters of a TITLE= or NOTICE= text.
 inline constexpr std::size_t list_text_limit = 60;

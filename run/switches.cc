@@ -6,6 +6,7 @@
 #include "callers/caller_lists.h"
 #include "common/text_file.h"
 #include "history/rising_window.h"
+#include "lock/directory_locks.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "ranking/rank_table.h"
@@ -135,6 +136,8 @@ bool apply_switch(run_context& run, std::string_view argument) {
     options.hide_values.push_back(cp437_shown_from_utf8(value));
   } else if (starts_folded(argument, "web=")) {
     options.web_path = web_directory_of(run.machine.files, argument, value_after("web="));
+  } else if (starts_folded(argument, "wait=")) {
+    refuse_on(argument, read_seconds(value_after("wait="), wait_seconds_limit, options.wait_seconds));
   } else {
     return false;
   }

@@ -64,6 +64,26 @@ bool reading_ahead_files::delete_file(std::string_view path) {
   return files_.delete_file(path);
 }
 
+replace_outcome reading_ahead_files::replace_file(std::string_view from, std::string_view to) {
+  const std::lock_guard lock(mutex_);
+  return files_.replace_file(from, to);
+}
+
+bool reading_ahead_files::write_in_place(std::string_view from, std::string_view to) {
+  const std::lock_guard lock(mutex_);
+  return files_.write_in_place(from, to);
+}
+
+std::optional<directory_identity> reading_ahead_files::identify_directory(std::string_view path) {
+  const std::lock_guard lock(mutex_);
+  return files_.identify_directory(path);
+}
+
+lock_attempt reading_ahead_files::lock_file(std::string_view path) {
+  const std::lock_guard lock(mutex_);
+  return files_.lock_file(path);
+}
+
 std::unique_ptr<read_ahead> reading_ahead_files::start_read_ahead(read_ahead_request request) {
   ++read_aheads_started;
   return start_reader_threads(std::move(request), settings_, [this] {

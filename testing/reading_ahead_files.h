@@ -23,6 +23,10 @@ class reading_ahead_files : public host_files {
   bool directory_exists(std::string_view path) override;
   bool rename_file(std::string_view from, std::string_view to) override;
   bool delete_file(std::string_view path) override;
+  replace_outcome replace_file(std::string_view from, std::string_view to) override;
+  bool write_in_place(std::string_view from, std::string_view to) override;
+  std::optional<directory_identity> identify_directory(std::string_view path) override;
+  lock_attempt lock_file(std::string_view path) override;
   std::unique_ptr<read_ahead> start_read_ahead(read_ahead_request request) override;
 
   int read_aheads_started = 0;

@@ -278,6 +278,7 @@ std::string sample_history(const sample_board& board, const calendar_date& day) 
   const std::string path = "C:\\RA\\HITBO.HIS";
   fake_files files;
   files.add_directory("C:\\RA");
+  fake_clock clock;  // nothing is held open here: it never waits
   history_update update(files, path, "C:\\RA\\$HITBO$.HIS", day, 7);
   for (const sample_area& area : board.areas) {
     update.begin_area(static_cast<std::uint16_t>(area.number));
@@ -285,6 +286,6 @@ std::string sample_history(const sample_board& board, const calendar_date& day) 
       if (file.area == area.number) update.add_file(file.name, file.downloads);
     update.end_area();
   }
-  if (!update.put_in_place()) throw std::logic_error("the sample history could not be written");
+  if (!update.put_in_place(clock)) throw std::logic_error("the sample history could not be written");
   return files.contents(path);
 }
