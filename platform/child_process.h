@@ -20,6 +20,13 @@ child_result run_child_process(const std::string& program, const std::vector<std
 // Sets a variable of this process's environment, or removes it.
 void set_process_variable(std::string_view name, const std::optional<std::string>& value);
 
+// Whether another program holding a file open keeps a new file from taking its place (Windows),
+// rather than the file being replaced under its readers (POSIX).
+extern const bool open_files_block_replacing;
+
+// Ends this process at once, as a kill from outside does: nothing of it is cleaned up.
+[[noreturn]] void kill_this_process();
+
 // Whether a program's redirected output follows the locale its environment names (POSIX), rather
 // than being UTF-8 whatever it names (Windows).
 extern const bool child_output_follows_locale;

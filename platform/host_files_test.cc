@@ -178,6 +178,7 @@ namespace {
 // in place.
 struct refusing_rename : native_files {
   bool rename_file(std::string_view, std::string_view) override { return false; }
+  replace_outcome replace_file(std::string_view, std::string_view) override { return replace_outcome::refused; }
 };
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 const bool child_output_follows_locale = true;
+const bool open_files_block_replacing = false;
 
 child_result run_child_process(const std::string& program, const std::vector<std::string>& arguments,
                                const std::map<std::string, std::string>& environment) {
@@ -50,4 +52,9 @@ void set_process_variable(std::string_view name, const std::optional<std::string
   } else {
     ::unsetenv(std::string(name).c_str());
   }
+}
+
+void kill_this_process() {
+  ::kill(::getpid(), SIGKILL);
+  ::_exit(137);
 }

@@ -45,6 +45,7 @@ HANDLE inheritable(HANDLE handle) {
 }  // namespace
 
 const bool child_output_follows_locale = false;
+const bool open_files_block_replacing = true;
 
 child_result run_child_process(const std::string& program, const std::vector<std::string>& arguments,
                                const std::map<std::string, std::string>& environment) {
@@ -120,4 +121,9 @@ child_result run_child_process(const std::string& program, const std::vector<std
 
 void set_process_variable(std::string_view name, const std::optional<std::string>& value) {
   SetEnvironmentVariableW(wide(name).c_str(), value ? wide(*value).c_str() : nullptr);
+}
+
+void kill_this_process() {
+  TerminateProcess(GetCurrentProcess(), 137);
+  ExitProcess(137);
 }

@@ -206,10 +206,10 @@ bool windows_files::rename_file(std::string_view from, std::string_view to) {
 }
 
 replace_outcome windows_files::replace_file(std::string_view from, std::string_view to) {
-  const std::wstring destination = windows_name(to);
-  if (MoveFileExW(windows_name(from).c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return replace_outcome::replaced;
+  SetLastError(ERROR_SUCCESS);
+  if (rename_file(from, to)) return replace_outcome::replaced;
   const DWORD error = GetLastError();
+  const std::wstring destination = windows_name(to);
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return replace_outcome::held_open;
   // Denied access is a file held open too, unless it is read-only or a directory: the directory
   // itself took the new file beside it just now.

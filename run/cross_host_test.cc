@@ -18,17 +18,14 @@
 
 #include "failures/failure_board.h"
 #include "testing/board_builder.h"
+#include "testing/host_tree.h"
 #include "testing/run_binary.h"
 #include "testing/temporary_folder.h"
+#include "testing/without_clock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Each entry under `root` by its relative path: a file's bytes, or "(folder)".
 std::map<std::string, std::string> tree(const fs::path& root) {
@@ -43,12 +40,7 @@ std::map<std::string, std::string> tree(const fs::path& root) {
 // What two runs may differ in: the clock they read (the times of a log's lines, hh:mm:ss), and
 // the help screen's build lines, which name the build and its compiler.
 std::string without_clock_and_build(std::string bytes) {
-  const auto digit = [&](std::size_t at) { return bytes[at] >= '0' && bytes[at] <= '9'; };
-  for (std::size_t at = 0; at + 8 <= bytes.size(); ++at) {
-    if (bytes[at + 2] == ':' && bytes[at + 5] == ':' && digit(at) && digit(at + 1) && digit(at + 3) && digit(at + 4) &&
-        digit(at + 6) && digit(at + 7))
-      bytes.replace(at, 8, "hh:mm:ss");
-  }
+  bytes = without_clock(std::move(bytes));
   for (const std::string_view mark : {"Internal revision: ", "Compiled "}) {
     for (std::size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at + 1)) {
       const std::size_t end = std::min(bytes.find('\n', at), bytes.size());

@@ -17,6 +17,7 @@
 #include "platform/native_host.h"
 #include "run/run_sequence.h"
 #include "testing/board_builder.h"
+#include "testing/host_tree.h"
 #include "testing/temporary_folder.h"
 
 namespace {
@@ -48,17 +49,6 @@ class files_reading_alone : public host_files {
  private:
   host_files& files_;
 };
-
-// Every file under `root`, by its path there, with its bytes.
-std::map<std::string, std::string> files_under(const std::filesystem::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[std::filesystem::relative(entry.path(), root).generic_string()] = {std::istreambuf_iterator<char>(in), {}};
-  }
-  return files;
-}
 
 // Gives every entry below `root` its name in lower case, deepest first.
 void lower_case_names(const std::filesystem::path& root) {
