@@ -215,7 +215,7 @@ TEST(CallersRun, UserFileThatCannotBeReadEndsWith20AndTheRunGoesOn) {
   std::vector<std::string> written;
   for (const std::string& path : plain->fake.files.paths())
     if (path.starts_with(out) || path.ends_with("HITBO.HIS")) written.push_back(path);
-  ASSERT_EQ(10u, written.size());
+  ASSERT_EQ(11u, written.size());  // the lists, HITBO.LCK and the history
   const std::string message = "The user file C:\\RA\\MSGS\\USERS.BBS could not be read.";
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
