@@ -74,10 +74,12 @@ TEST(LiveBoard, AnotherRunsLockIsWaitedForThenTheRunEndsWith19HavingWrittenNothi
       {"the output directory, WAIT=0", {"LOG", "WAIT=0"}, output_lock, 0, true},
       {"the system directory, WAIT=2", {"LOG", "TRIM=30", "WAIT=2"}, system_lock, 10, false},
       {"the system directory with RISING=, WAIT=0", {"RISING=7", "WAIT=0"}, system_lock, 0, false},
+      {"the web pages' directory, WAIT=1", {"WEB=C:\\WWW", "WAIT=1"}, "C:\\WWW\\HITBO.LCK", 5, false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     live_run run(r.arguments, [&](fake_files& files) {
+      files.add_directory("C:\\WWW");
       files.hold_lock(r.lock);
       files.add_file(ascii_temporary, "another run's bulletin, half written");
     });
@@ -147,10 +149,15 @@ TEST(LiveBoard, ALockFileThatCannotBeMadeEndsTheRunAsItsDirectorysFirstFileWould
       {{"LOG", "NOASCII"}, output_lock, 5, ascii_message},
       {{"NOASCII", "NOANSI"}, output_lock, 8, ascii_message},
       {{"NOASCII", "NOANSI", "NOAVT"}, output_lock, 0, nullptr},  // nothing is written there
+      {{"WEB=C:\\WWW"}, "C:\\WWW\\HITBO.LCK", 21, "The web page C:\\WWW\\HITBO.LCK could not be created."},
+      {{"WEB=C:\\WWW", "NOASCII", "NOANSI", "NOAVT"}, "C:\\WWW\\HITBO.LCK", 0, nullptr},  // no list, no page
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.arguments) + " " + r.lock);
-    live_run run(r.arguments, [&](fake_files& files) { files.fail_on(file_operation::lock, r.lock); });
+    live_run run(r.arguments, [&](fake_files& files) {
+      files.add_directory("C:\\WWW");
+      files.fail_on(file_operation::lock, r.lock);
+    });
     EXPECT_EQ(r.status, run.status) << run.shown();
     if (!r.message) continue;
     EXPECT_TRUE(run.shown().ends_with(std::string("\xfe ") + r.message + "\n")) << run.shown();

@@ -1,5 +1,7 @@
 #include "run/run_sequence.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -140,13 +142,15 @@ void show_switch_summary(run_context& run) {
   show_list_switches(run);
 }
 
-// The output directory, where a list is written, and every other directory added to the run's
-// locks; a lock file that cannot be made there ends the run as the first list file would.
+// The directories the lists and their pages are written into, with every other directory added
+// to the run's locks; a lock file that cannot be made there ends the run as the first file
+// written there would. A run that writes no list writes nothing there.
 void lock_directories(run_context& run) {
-  for (const bulletin_kind kind : all_bulletin_kinds) {
-    if (!encoding_wanted(run, kind)) continue;
-    run.locks.add(run.options.out_path, creation_failure(kind));
-    break;
+  const auto first = std::find_if(std::begin(all_bulletin_kinds), std::end(all_bulletin_kinds),
+                                  [&](bulletin_kind kind) { return encoding_wanted(run, kind); });
+  if (first != std::end(all_bulletin_kinds)) {
+    run.locks.add(run.options.out_path, creation_failure(*first));
+    if (run.options.web_path) run.locks.add(*run.options.web_path, exit_code::web_page_not_created);
   }
   run.locks.lock_added();
 }

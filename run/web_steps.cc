@@ -48,11 +48,12 @@ bool write_page(run_context& run, std::string_view name, const std::string& page
   host_console& console = run.machine.console;
   log_info(run.log, show_file_step(console, "Creating", "HTML", path));
   temporary_file temporary(run.machine.files, *run.options.web_path + std::string(temporary_page_name));
-  if (!temporary.created() || !temporary.output().write(page) || !temporary.put_in_place(path)) {
+  if (!temporary.created() || !temporary.output().write(page) || !temporary.put_in_place(path, run.machine.clock)) {
     report_extra_failure(run, exit_code::web_page_not_created, path);
     return false;
   }
   console.write(std::string(done_mark) + "\r\n");
+  if (temporary.written_in_place()) report_written_in_place(run, path);
   return true;
 }
 
