@@ -68,10 +68,12 @@ std::string run_date_text(const date_time& now) {
 std::string web_directory_of(host_files& files, std::string_view argument, std::string_view value) {
   if (value.empty()) refuse_switch(argument, "no directory named");
   std::string directory(value);
-  // A host path written with slashes goes on with one.
-  if (directory.find('\\') == std::string::npos && directory.find('/') != std::string::npos && !directory.ends_with('/'))
-    directory += '/';
-  complete_directory(directory);
+  // A path written with slashes (a host path, most often) goes on with one.
+  if (directory.find('\\') == std::string::npos && directory.find('/') != std::string::npos) {
+    if (!directory.ends_with('/')) directory += '/';
+  } else {
+    complete_directory(directory);
+  }
   if (!files.directory_exists(directory)) refuse_switch(argument, "no such directory");
   const text_file_reading index = read_text_file(files, directory + std::string(index_name), std::string::npos);
   if (index.result == text_file_reading::outcome::read && !written_by_us(index.bytes))

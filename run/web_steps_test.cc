@@ -187,9 +187,13 @@ TEST(WebPages, BadDirectoryEndsWith17BeforeAnythingIsWritten) {
         << fake.console.plain_text();
     EXPECT_EQ(before, fake.files.paths());  // not even the log
   }
-  // An index of ours is no reason to stop: it is replaced.
+  // An index of ours is no reason to stop: it is replaced. A path given with slashes goes on
+  // with one.
   fake_host fake;
   prepare(fake);
+  ASSERT_EQ(0, run_program(fake, {"WEB=C:/WWW/TOP"}));
+  EXPECT_NE(std::string::npos, fake.console.plain_text().find("Creating HTML file: C:/WWW/TOP/index.html, done.\n"));
+  fake.console = fake_console();
   ASSERT_EQ(0, run_program(fake, {"WEB=C:\\WWW\\TOP"}));
   const std::string first = fake.files.contents(page_path("index.html"));
   fake.clock.time.day = 3;
