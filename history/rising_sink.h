@@ -24,6 +24,7 @@ class rising_sink final : public scan_sink {
   void plan_areas(const std::vector<int>& areas) override;
   description_buffer* offer(const header_record& record) override;
   void description_read() override;
+  void read_area_descriptions(description_source& descriptions) override { inner_.read_area_descriptions(descriptions); }
   void end_area() override;
 
  private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "ranking/early_filter.h"
 
@@ -52,13 +54,23 @@ std::uint16_t list_sink::lowest_count() {
 description_buffer* list_sink::offer(const header_record& record) {
   if (uploaders_) uploaders_->count(header_uploader(record), header_downloads(record));
   description_buffer* const main_buffer = main_.offer(record);
-  description_buffer* const area_buffer = area_table_ ? take_record(*area_table_, max_downloads_, record) : nullptr;
-  return shared_.share(main_buffer, area_buffer);
+  // The area's table reads its descriptions at the area's end, for the files it keeps.
+  if (area_table_) take_record(*area_table_, max_downloads_, record);
+  return main_buffer;
 }
 
-void list_sink::description_read() {
-  main_.description_read();
-  shared_.copy();
+void list_sink::description_read() { main_.description_read(); }
+
+void list_sink::read_area_descriptions(description_source& descriptions) {
+  main_.read_area_descriptions(descriptions);
+  if (!area_table_) return;
+  // In the order they lie in the file, so that the reads run forward through it.
+  std::vector<std::pair<std::uint32_t, int>> by_position;
+  for (int i = 0; i < std::min(area_table_->count, rank_capacity); ++i)
+    by_position.emplace_back(header_description_pointer(area_table_->headers[static_cast<std::size_t>(i)]), i);
+  std::sort(by_position.begin(), by_position.end());
+  for (const auto& [pointer, entry] : by_position)
+    descriptions.read(pointer, area_table_->descriptions[static_cast<std::size_t>(entry)]);
 }
 
 void list_sink::end_area() {

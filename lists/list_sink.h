@@ -28,6 +28,8 @@ class list_sink final : public scan_sink {
   std::uint16_t lowest_count() override;
   description_buffer* offer(const header_record& record) override;
   void description_read() override;
+  // The area's table: the descriptions of the files it keeps, read once the area is done.
+  void read_area_descriptions(description_source& descriptions) override;
   void end_area() override;
   // With the tally, none: it counts every record offered. With area lists, a record is kept where
   // the main list's filter or the area's own table may want it.
@@ -41,5 +43,4 @@ class list_sink final : public scan_sink {
   std::unique_ptr<rank_table> area_table_;
   int area_ = 0;
   std::string area_name_;
-  shared_description shared_;
 };

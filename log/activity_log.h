@@ -44,6 +44,13 @@ void log_failure(log_stream& log, std::string_view text);
 // is not open. A block the disk does not take whole is cut off again; the run goes on.
 void log_close(log_stream& log);
 
+// Where the run's block stands now, and the block cut back to such a place: lines written after
+// it are taken back, as if never written.
+inline std::size_t log_mark(const log_stream& log) { return log.block.size(); }
+inline void log_cut_back(log_stream& log, std::size_t mark) {
+  if (mark < log.block.size()) log.block.resize(mark);
+}
+
 // The header line that opens a run's block, without its line end:
 // "----------  Fri  2 Sep 1994, HITBO 1.00".
 std::string log_header(const date_time& now);

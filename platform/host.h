@@ -130,6 +130,10 @@ struct host_files {
   // Opens the file, creating it when missing, and locks it exclusively without waiting.
   virtual lock_attempt lock_file(std::string_view path) = 0;
   virtual bool delete_file(std::string_view path) = 0;
+  // Makes the entries created, renamed and removed in a directory as sure to survive a power cut
+  // as the files' own flushed bytes; false when the host cannot. Hosts whose renames need no such
+  // step answer true.
+  virtual bool flush_directory(std::string_view /*directory*/) { return true; }
   // Begins reading the files of a request ahead on other threads; nothing when this host does not
   // read ahead, or the request is too small to gain by it.
   virtual std::unique_ptr<read_ahead> start_read_ahead(read_ahead_request) { return nullptr; }

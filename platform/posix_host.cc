@@ -522,6 +522,17 @@ lock_attempt posix_files::lock_file(std::string_view path) {
   return {busy ? lock_attempt::outcome::busy : lock_attempt::outcome::failed, nullptr};
 }
 
+bool posix_files::flush_directory(std::string_view directory) {
+  const std::optional<std::string> host_name = resolve(directory);
+  if (!host_name) return false;
+  const int fd = ::open(host_name->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Some file systems cannot flush a directory and say so; their renames are as sure as they get.
+  const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return flushed;
+}
+
 namespace {
 
 // Below this many files the threads cost more than they spare.

@@ -30,6 +30,7 @@ class posix_files : public host_files {
   // flock: the lock belongs to the open file, which no other close in the process drops, and the
   // system drops it when the process ends, however it ends.
   lock_attempt lock_file(std::string_view path) override;
+  bool flush_directory(std::string_view directory) override;
   // Reads ahead on threads beside the caller's, one fewer than the processors this process may
   // run on (two on two processors, four at most), when there are two processors or more and
   // enough files to gain by it.

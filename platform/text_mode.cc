@@ -3,6 +3,7 @@
 int text_reader::raw() {
   if (next_ == filled_) {
     if (ended_) return -1;
+    start_ += filled_;
     filled_ = file_.read(buffer_, sizeof buffer_);
     next_ = 0;
     if (filled_ == 0) {
@@ -26,8 +27,15 @@ int text_reader::get() {
 
 bool text_reader::seek(std::uint64_t offset) {
   filled_ = next_ = 0;
+  start_ = offset;
   ended_ = !file_.seek(offset);
   return !ended_;
+}
+
+bool text_reader::seek_near(std::uint64_t offset) {
+  if (ended_ || offset < start_ || offset - start_ >= filled_) return seek(offset);
+  next_ = static_cast<std::size_t>(offset - start_);
+  return true;
 }
 
 std::string to_text_mode(std::string_view text, stored_cr cr) {

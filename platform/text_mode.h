@@ -18,6 +18,9 @@ class text_reader {
   int get();
   // Moves to a raw offset; false when the host refuses, and the reader then stands at the end.
   bool seek(std::uint64_t offset);
+  // The same, but where the offset lies in what the last read brought in, without asking the host:
+  // for many positions close together, taken in ascending order.
+  bool seek_near(std::uint64_t offset);
   bool failed() const { return file_.failed(); }
 
  private:
@@ -26,6 +29,7 @@ class text_reader {
   end_of_file_mark mark_;
   char buffer_[4096];
   std::size_t filled_ = 0, next_ = 0;
+  std::uint64_t start_ = 0;  // the raw offset of buffer_[0]
   bool ended_ = false;
 };
 

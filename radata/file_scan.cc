@@ -166,6 +166,22 @@ bool offer_records(file_scan_state& scan, const scan_settings& settings, scan_si
   }
 }
 
+// The area's description file for the reads a sink makes at the area's end, in ascending order
+// of their positions where it can: close ones then cost no call to the host.
+class area_descriptions final : public description_source {
+ public:
+  area_descriptions(text_reader& file, bool full_descriptions, const std::string& path)
+      : file_(file), full_descriptions_(full_descriptions), path_(path) {}
+  void read(std::uint32_t pointer, description_buffer& buffer) override {
+    if (!read_description(file_, pointer, buffer, full_descriptions_, true)) fail_step(exit_code::input_not_opened, path_);
+  }
+
+ private:
+  text_reader& file_;
+  bool full_descriptions_;
+  const std::string& path_;
+};
+
 // Scans one area that is not skipped. `read_ahead` holds the records a reader kept of its header
 // file, which then is neither opened nor read here; without them the file is read as it stands.
 // `opened_descriptions` is the area's description file where a reader opened it already. Answers
@@ -232,6 +248,8 @@ std::unique_ptr<input_file> scan_header_file(host machine, const scan_settings& 
       std::copy_n(bytes.data() + whole, carried, buffer.piece - carried);
     }
   }
+  area_descriptions late(descriptions, settings.full_descriptions, description_path);
+  sink.read_area_descriptions(late);
   erase_line(console);
   sink.end_area();
   return description_file;
@@ -405,10 +423,10 @@ bool read_area_record(file_scan_state& scan, int area) {
 }
 
 bool read_description(text_reader& file, std::uint32_t pointer, description_buffer& buffer,
-                      bool full_descriptions) {
+                      bool full_descriptions, bool near) {
   buffer[0] = '\0';
   if ((pointer & 0x80000000u) != 0) return true;
-  if (!file.seek(pointer)) return false;
+  if (!(near ? file.seek_near(pointer) : file.seek(pointer))) return false;
   const std::size_t limit = full_descriptions ? full_description_limit : one_line_description_limit;
   std::size_t stored = 0;
   for (; stored < limit; ++stored) {

@@ -89,5 +89,6 @@ bool read_area_record(file_scan_state& scan, int area);
 // their line feeds in full mode, up to 48 characters of the first line otherwise. A pointer with
 // bit 31 set or past the end of the file gives an empty text. False when the host refused the
 // positioning (the text is then empty) or a read failed (the text ends where the reading stopped).
+// With `near`, a position within what the file's last read brought in is taken from there.
 bool read_description(text_reader& file, std::uint32_t pointer, description_buffer& buffer,
-                      bool full_descriptions);
+                      bool full_descriptions, bool near = false);

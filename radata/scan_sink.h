@@ -21,6 +21,14 @@ struct ahead_filter {
   virtual bool may_be_needed(const header_record& record) = 0;
 };
 
+// The descriptions of the area being scanned, for a sink that reads them only at the area's end.
+struct description_source {
+  virtual ~description_source() = default;
+  // Reads the description at `pointer` into `buffer`, as the scan reads those of the records a
+  // sink takes; the scan's step fails, naming the description file, when the host fails it.
+  virtual void read(std::uint32_t pointer, description_buffer& buffer) = 0;
+};
+
 // The scan calls begin_area before the first record of an area it reads, offers each record of
 // it that callers may see (listed, named and downloaded), and calls end_area once the area's
 // header file has been read to its end and its progress line is gone from the console. Areas the
@@ -49,6 +57,9 @@ struct scan_sink {
   // Before the first area: the numbers of the header files the scan will take, in their order
   // (areas the list security keeps out among them), so that a sink may prepare ahead.
   virtual void plan_areas(const std::vector<int>& /*areas*/) {}
+  // After the area's last record, before its progress line goes: the descriptions a sink reads
+  // only for the records it finally keeps of the area.
+  virtual void read_area_descriptions(description_source& /*descriptions*/) {}
   virtual void end_area() {}
   // A filter that knows what the sink holds now, between areas; null when the sink may need
   // every record it is offered, as a sink that counts them all does.

@@ -15,6 +15,7 @@
 #include "log/activity_log.h"
 #include "ranking/rank_table.h"
 #include "ranking/word_wrap.h"
+#include "run/held_console.h"
 #include "run/run_context.h"
 #include "run/web_steps.h"
 
@@ -107,13 +108,71 @@ void show_list_switches(run_context& run) {
     show_also(run, "web pages", (" of the lists in " + *run.options.web_path + ".").c_str());
 }
 
-void create_area_list(run_context& run, int area, std::string_view area_name, rank_table& table) {
+area_list_writer::area_list_writer(run_context& run)
+    : run_(run), batch_(run.machine.files, run.machine.clock, run.options.out_path) {
+  if (run_.console_hold) run_.console_hold->hold();
+}
+
+area_list_writer::~area_list_writer() {
+  // Whatever ended the run early: what the console holds is shown before its message.
+  if (run_.console_hold) run_.console_hold->release(false);
+}
+
+void area_list_writer::write(int area, std::string_view area_name, rank_table& table) {
   sort_rank_table(table);
-  wrap_descriptions(table, run.options.full_descriptions);
+  wrap_descriptions(table, run_.options.full_descriptions);
   const bulletin_list list =
-      table_bulletin_list(run, table, area_list_title(run.options.max_downloads, area_name), run.machine.clock.now());
-  for (const bulletin_kind kind : all_bulletin_kinds)
-    if (encoding_wanted(run, kind)) create_list_file(run, list, kind, area_list_stem(area));
+      table_bulletin_list(run_, table, area_list_title(run_.options.max_downloads, area_name), run_.machine.clock.now());
+  for (const bulletin_kind kind : all_bulletin_kinds) {
+    if (!encoding_wanted(run_, kind)) continue;
+    const std::string path = run_.options.out_path + list_file_name(area_list_stem(area), kind);
+    log_info(run_.log, show_file_step(run_.machine.console, "Creating", kind_label(kind), path));
+    written_file file{path, bulletin_failure(kind), run_.console_hold ? run_.console_hold->mark() : 0,
+                      log_mark(run_.log)};
+    if (!batch_.add(path, bulletin_bytes(list, kind))) {
+      // The files before it go in place first, as they would have before it was begun.
+      settle();
+      fail(file);
+    }
+    run_.machine.console.write(std::string(done_mark) + "\r\n");
+    file.done_mark = run_.console_hold ? run_.console_hold->mark() : 0;
+    written_.push_back(file);
+    note_web_page(run_, list, kind, area_list_stem(area));
+    // Without a console to hold, each file is in place before the next line is shown.
+    if (batch_.full() || !run_.console_hold) settle();
+  }
+}
+
+void area_list_writer::settle() {
+  const std::vector<bool> in_place = batch_.settle();
+  std::vector<written_file> written = std::move(written_);
+  written_.clear();
+  // The console and the log take back what came after a failed file's own lines.
+  if (in_place.size() < written.size()) {
+    if (run_.console_hold) run_.console_hold->cut_back(written[in_place.size()].console_mark);
+    log_cut_back(run_.log, written[in_place.size()].log_mark);
+  }
+  // A list a node held open took its bytes in place, which its own line says, after its ", done.";
+  // the last first, so that the places of those before stay where they were.
+  for (std::size_t i = in_place.size(); i-- > 0;) {
+    if (!in_place[i]) continue;
+    const written_file& file = written[i];
+    if (!run_.console_hold) {
+      report_written_in_place(run_, file.path);
+      continue;
+    }
+    const std::string later = run_.log.block.substr(std::min(file.log_mark, run_.log.block.size()));
+    log_cut_back(run_.log, file.log_mark);
+    run_.console_hold->insert_at(file.done_mark, [&] { report_written_in_place(run_, file.path); });
+    run_.log.block += later;
+  }
+  if (in_place.size() < written.size()) fail(written[in_place.size()]);
+  if (run_.console_hold) run_.console_hold->release(true);
+}
+
+void area_list_writer::fail(const written_file& file) {
+  if (run_.console_hold) run_.console_hold->release(false);
+  fail_step(file.failure, file.path);
 }
 
 void create_uploader_list(run_context& run, const uploader_tally& tally) {

@@ -1,10 +1,14 @@
 #pragma once
 // The steps that put lists on disk: the main list's three files, and the lists besides it, each
 // file with its progress line and its log line.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_list.h"
+#include "bulletin/list_batch.h"
+#include "common/exit_codes.h"
 
 #include <vector>
 
@@ -31,8 +35,35 @@ bool encoding_wanted(const run_context& run, bulletin_kind kind);
 
 // The settings lines of AREAS, UPLOADERS, RISING= and WEB=, where given.
 void show_list_switches(run_context& run);
-// Sorts and wraps an area's table and writes its list files, HB<area>.ASC, .ANS and .AVT.
-void create_area_list(run_context& run, int area, std::string_view area_name, rank_table& table);
+// AREAS: each area's list files, HB<area>.ASC, .ANS and .AVT, made as its area ends and put on
+// disk in batches (list_batch). The console and the log show each file as when it is written
+// alone; where the console can be held, what follows a file stays held until the file is in
+// place, so that a file that fails ends the run with the lines it would have had alone.
+class area_list_writer {
+ public:
+  explicit area_list_writer(run_context& run);
+  ~area_list_writer();
+  area_list_writer(const area_list_writer&) = delete;
+  area_list_writer& operator=(const area_list_writer&) = delete;
+  // Sorts and wraps the area's table and writes its files; fails the step with the encoding's
+  // code (6, 5, 8) naming the first file that cannot be created, written or put in place, every
+  // file before it in place.
+  void write(int area, std::string_view area_name, rank_table& table);
+  // Puts every file written in place, failing the step as `write` does.
+  void settle();
+
+ private:
+  struct written_file {
+    std::string path;
+    exit_code failure;
+    std::size_t console_mark, log_mark;  // just after its "Creating ..." lines
+    std::size_t done_mark = 0;           // just after its ", done."
+  };
+  [[noreturn]] void fail(const written_file& file);
+  run_context& run_;
+  list_batch batch_;
+  std::vector<written_file> written_;
+};
 // Writes the top uploaders' files, HITUP.ASC, .ANS and .AVT.
 void create_uploader_list(run_context& run, const uploader_tally& tally);
 // Writes the files of one callers' list, HITDL.ASC and so on, its rows in order.

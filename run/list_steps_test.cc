@@ -313,8 +313,9 @@ TEST(ExtraLists, AListThatCannotBePutInPlaceEndsWithItsEncodingsCode) {
   const std::string hdr = std::string(out);
   const row rows[] = {
       {{"AREAS"}, file_operation::rename, hdr + "HB2.ASC", 6, "HB2.ASC", {"HB1.ASC", "HB1.ANS", "HB1.AVT"}},
-      // The area lists come before the main list: the first ANSI file written is HB1.ANS.
-      {{"AREAS"}, file_operation::write, hdr + "$HITBO$.ANS", 5, "HB1.ANS", {"HB1.ASC"}},
+      // The area lists come before the main list: the first ANSI file written is HB1.ANS, the
+      // second of its batch.
+      {{"AREAS"}, file_operation::write, hdr + "$HB$0001.ANS", 5, "HB1.ANS", {"HB1.ASC"}},
       {{"AREAS"}, file_operation::rename, hdr + "HB1.AVT", 8, "HB1.AVT", {"HB1.ASC", "HB1.ANS"}},
       {{"UPLOADERS"}, file_operation::rename, hdr + "HITUP.ASC", 6, "HITUP.ASC", {"HITBO.ASC", "HITBO.ANS", "HITBO.AVT"}},
       {{"UPLOADERS"}, file_operation::rename, hdr + "HITUP.AVT", 8, "HITUP.AVT",
@@ -337,14 +338,71 @@ TEST(ExtraLists, AListThatCannotBePutInPlaceEndsWithItsEncodingsCode) {
     EXPECT_NE(std::string::npos,
               fake.console.plain_text().find("\xfe The output file " + hdr + r.failing + " could not be created.\n"))
         << fake.console.plain_text();
+    // Nothing that would have come after the failing file, had each file been written alone.
+    const std::string console = fake.console.plain_text();
+    EXPECT_EQ(std::string::npos, console.find("Creating", console.find(hdr + r.failing))) << console;
     for (const char* name : names) {
       SCOPED_TRACE(name);
       const bool written = std::find(r.written.begin(), r.written.end(), name) != r.written.end();
       EXPECT_EQ(written, fake.files.contents(hdr + name) != std::string("earlier ") + name);
     }
-    for (const char* temporary : {"$HITBO$.ASC", "$HITBO$.ANS", "$HITBO$.AVT"})
-      EXPECT_FALSE(fake.files.exists(hdr + temporary));
+    for (const std::string& path : fake.files.paths())
+      EXPECT_TRUE(path.find('$') == std::string::npos) << path << " left";
   }
+}
+
+// An area's list a node holds open takes its bytes in place, said where it would be said had the
+// file been written alone; one whose in-place write fails too ends the run there.
+TEST(ExtraLists, AnAreaListANodeHoldsOpenIsWrittenInPlace) {
+  board_builder board;
+  board.area(1, "Utilities", 10).area(2, "Games", 10);
+  board.file(1, "A.ZIP", 5, "").file(2, "B.ZIP", 7, "");
+  const std::string hdr = std::string(out);
+  for (const bool in_place_fails : {false, true}) {
+    SCOPED_TRACE(in_place_fails);
+    fake_host fake;
+    fake.environment.set("RA", "C:\\RA");
+    board.write_to(fake.files);
+    fake.files.add_file(hdr + "HB1.ANS", "earlier");
+    fake.files.hold_open(hdr + "HB1.ANS");
+    if (in_place_fails) fake.files.fail_on(file_operation::in_place, hdr + "HB1.ANS");
+    EXPECT_EQ(in_place_fails ? 5 : 0, run_program(fake, {"LOG", "AREAS"}));
+    const std::string console = fake.console.plain_text();
+    const std::string& log = fake.files.contents("C:\\RA\\HITBO.LOG");
+    if (in_place_fails) {
+      EXPECT_EQ("earlier", fake.files.contents(hdr + "HB1.ANS"));
+      EXPECT_NE(std::string::npos, fake.files.contents(hdr + "HB1.ASC").find("A.ZIP"));
+      EXPECT_FALSE(fake.files.exists(hdr + "HB1.AVT"));
+      EXPECT_EQ(std::string::npos, console.find("Creating", console.find("HB1.ANS"))) << console;
+      EXPECT_EQ(std::string::npos, log.find("Creating", log.find("HB1.ANS"))) << log;
+      continue;
+    }
+    EXPECT_NE(std::string::npos, fake.files.contents(hdr + "HB1.ANS").find("A.ZIP"));
+    const std::string line = "HB1.ANS is open on the board: written in place.";
+    EXPECT_NE(std::string::npos, console.find("HB1.ANS, done.\n\xfe " + line + "\n\xfe Creating AVATAR file: " + hdr +
+                                              "HB1.AVT")) << console;
+    EXPECT_NE(std::string::npos, log.find("HB1.ANS ...\r\n> 00:00:00  " + line + "\r\n> 00:00:00  Creating AVATAR"))
+        << log;
+  }
+}
+
+// A run cut short may leave the area lists' temporary files behind: the next one removes them,
+// and nothing else of a like name.
+TEST(ExtraLists, TemporaryFilesLeftByARunCutShortAreRemoved) {
+  board_builder board;
+  board.area(1, "Utilities", 10);
+  board.file(1, "A.ZIP", 5, "");
+  fake_host fake;
+  fake.environment.set("RA", "C:\\RA");
+  board.write_to(fake.files);
+  const std::string hdr = std::string(out);
+  for (const char* name : {"$HB$0000.ASC", "$hb$0017.avt", "$HB$12.ASC", "$HB$0001.TXT", "X$HB$001.ASC"})
+    fake.files.add_file(hdr + name, "left");
+  ASSERT_EQ(0, run_program(fake, {"AREAS"}));
+  EXPECT_FALSE(fake.files.exists(hdr + "$HB$0000.ASC"));
+  EXPECT_FALSE(fake.files.exists(hdr + "$hb$0017.avt"));
+  for (const char* name : {"$HB$12.ASC", "$HB$0001.TXT", "X$HB$001.ASC"}) EXPECT_EQ("left", fake.files.contents(hdr + name));
+  EXPECT_NE(std::string::npos, fake.files.contents(hdr + "HB1.ASC").find("A.ZIP"));
 }
 
 // TITLE=, NOTICE=, HEADER= and FOOTER= dress the area lists, the uploaders' list and the

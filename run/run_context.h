@@ -16,6 +16,8 @@
 #include "run/multitasker.h"
 #include "web/web_site.h"
 
+class held_console;
+
 struct run_context {
   explicit run_context(host machine_host) : machine(machine_host), log(machine_host), locks(machine_host, log) {}
   host machine;
@@ -39,4 +41,7 @@ struct run_context {
   std::optional<exit_code> extra_failure;
   // WEB=: the page of each list written, put on the site at the end of the run.
   std::vector<web_page_source> web_pages;
+  // The console the run writes to, where it may be held for a while (the area lists' batches);
+  // null where the run writes straight to its host's console.
+  held_console* console_hold = nullptr;
 };

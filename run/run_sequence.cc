@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bulletin/bulletin_files.h"
@@ -24,6 +25,7 @@
 #include "ranking/word_wrap.h"
 #include "run/callers_run.h"
 #include "run/fatal_exit.h"
+#include "run/held_console.h"
 #include "run/list_steps.h"
 #include "run/multitasker.h"
 #include "run/rising_run.h"
@@ -257,19 +259,33 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
   rank_table_sink ranked(run.table, run.options.max_downloads);
   uploader_tally uploaders;
   area_list_maker make_area_list;
-  if (run.options.area_lists)
-    make_area_list = [&run](int area, std::string_view name, rank_table& table) {
-      create_area_list(run, area, name, table);
+  std::optional<area_list_writer> area_lists;
+  if (run.options.area_lists) {
+    area_lists.emplace(run);
+    make_area_list = [&area_lists](int area, std::string_view name, rank_table& table) {
+      area_lists->write(area, name, table);
     };
+  }
   list_sink lists(ranked, run.options.max_downloads, make_area_list,
                   run.options.uploader_list ? &uploaders : nullptr);
   const bool more_lists = run.options.area_lists || run.options.uploader_list;
   scan_sink& sink = more_lists ? static_cast<scan_sink&>(lists) : ranked;
-  if (run.history) {
-    rising_sink rising(sink, *run.history, run.rising_table, run.options.max_downloads);
-    scan_file_areas(run.machine, scan, run.scan, run.log, rising);
-  } else {
-    scan_file_areas(run.machine, scan, run.scan, run.log, sink);
+  try {
+    if (run.history) {
+      rising_sink rising(sink, *run.history, run.rising_table, run.options.max_downloads);
+      scan_file_areas(run.machine, scan, run.scan, run.log, rising);
+    } else {
+      scan_file_areas(run.machine, scan, run.scan, run.log, sink);
+    }
+  } catch (const step_failure&) {
+    // The area lists finished before the failure go in place, as they would have one by one; one
+    // of them that cannot is the run's failure, being the earlier.
+    if (area_lists) area_lists->settle();
+    throw;
+  }
+  if (area_lists) {
+    area_lists->settle();
+    area_lists.reset();
   }
   sort_with_progress(run);
   wrap_with_progress(run);
@@ -303,7 +319,9 @@ void run_sequence(run_context& run, const std::vector<std::string>& arguments) {
 
 int run_program(host machine, const std::vector<std::string>& arguments) {
   // The rank table is large: keep the run's state off the stack.
-  auto run = std::make_unique<run_context>(machine);
+  held_console console(machine.console);
+  auto run = std::make_unique<run_context>(host{machine.files, console, machine.clock, machine.environment});
+  run->console_hold = &console;
   try {
     run_sequence(*run, arguments);
   } catch (const run_stopped& stop) {

@@ -1,0 +1,59 @@
+#pragma once
+// List files put on disk many at a time: each is written to a temporary name of its own, then the
+// batch's files are flushed to the disk together, from a few threads, put in place in their order
+// and the directory flushed once. A power cut leaves each list as it was or whole and new. The
+// directory is the run's own while it writes there (the run holds its lock), so whatever stands
+// under a batch's temporary name is what an earlier run left.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+// The most files a batch holds open, far below any host's limit on open files.
+inline constexpr std::size_t list_batch_capacity = 48;
+
+// "$HB$0007.ANS": the temporary name of the file in place `slot` of a batch, with the extension
+// of its list; 8.3, so that a DOS tool or a later run sees it as it is.
+std::string list_batch_temporary_name(std::size_t slot, std::string_view list_name);
+// Whether `name` is such a temporary name: what a run cut short may have left.
+bool is_list_batch_temporary(std::string_view name);
+
+class list_batch {
+ public:
+  // Files go into `directory` (with its separator). A file left there under a batch's temporary
+  // name by a run cut short is removed before the first file is written.
+  list_batch(host_files& files, host_clock& clock, std::string directory);
+  // Removes the temporary files of what was not put in place.
+  ~list_batch();
+  list_batch(const list_batch&) = delete;
+  list_batch& operator=(const list_batch&) = delete;
+
+  // Writes `bytes` under a temporary name, to take the place of `target_path` when the batch is
+  // settled; false when it cannot be created or written, and nothing of it stays.
+  bool add(std::string_view target_path, std::string_view bytes);
+  std::size_t pending() const { return pending_.size(); }
+  bool full() const { return pending_.size() >= list_batch_capacity; }
+  // Flushes every pending file, puts each in place in the order added (place_file) and flushes the
+  // directory; answers, for each file put in place, whether its list was held open and took the
+  // bytes in place: all of them, or those before the first that could not be flushed or put in
+  // place, whose temporary files, and those of the ones after it, are removed.
+  std::vector<bool> settle();
+
+ private:
+  struct pending_file {
+    std::string temporary_path, target_path;
+    std::unique_ptr<output_file> output;
+    bool closed = false, flushed = false;
+  };
+  void remove_leftovers();
+  void discard_from(std::size_t first);
+
+  host_files& files_;
+  host_clock& clock_;
+  std::string directory_;
+  bool swept_ = false;
+  std::vector<pending_file> pending_;
+};
