@@ -31,6 +31,7 @@ struct bench_options {
   bool regenerate = false;
   bool rising = true;  // also the runs with RISING=, which a build from before it cannot make
   std::uint32_t callers = 100000;  // the user file's callers for the runs with CALLERS=; 0: none
+  bool areas = true;   // also the runs with AREAS
 };
 
 // Every callers' list, and a HIDE= to look up for each record that could enter one.
@@ -56,6 +57,9 @@ struct size_result {
   // The same run with every callers' list from a user file of options.callers callers.
   double callers_seconds = 0, callers_cpu_seconds = 0;
   long callers_peak_resident_kb = 0;
+  // The same run with AREAS: a list for each of the board's areas.
+  double areas_seconds = 0, areas_cpu_seconds = 0;
+  long areas_peak_resident_kb = 0;
 };
 
 void show_usage(std::FILE* to) {
@@ -72,7 +76,8 @@ void show_usage(std::FILE* to) {
                "  --regenerate  write the boards again even when they are complete\n"
                "  --no-rising   leave out the runs with RISING= (to measure a build from before it)\n"
                "  --callers=N   callers in the user file for the runs with every CALLERS= list (default\n"
-               "                100000; 0 leaves those runs out)\n",
+               "                100000; 0 leaves those runs out)\n"
+               "  --no-areas    leave out the runs with AREAS\n",
                HITBO_BENCH_BOARDS, HITBO_BENCH_HITBO);
 }
 
@@ -137,6 +142,8 @@ std::optional<bench_options> parse_options(int argc, char** argv) {
       const long long count = std::atoll(std::string(*callers).c_str());
       if (count < 0 || count > 4'000'000 || (count == 0 && *callers != "0")) return std::nullopt;
       options.callers = static_cast<std::uint32_t>(count);
+    } else if (arg == "--no-areas") {
+      options.areas = false;
     } else {
       return std::nullopt;
     }
@@ -249,6 +256,16 @@ std::optional<size_result> measure_size(const bench_options& options, const benc
     result.callers_cpu_seconds = callers->cpu_seconds;
     result.callers_peak_resident_kb = callers->peak_resident_kb;
   }
+  // With AREAS, unless the switches have it already.
+  if (options.areas && std::find(options.switches.begin(), options.switches.end(), "AREAS") == options.switches.end()) {
+    std::vector<std::string> with_areas = options.switches;
+    with_areas.push_back("AREAS");
+    const std::optional<measured_runs> areas = measure_runs(with_areas);
+    if (!areas) return std::nullopt;
+    result.areas_seconds = areas->seconds;
+    result.areas_cpu_seconds = areas->cpu_seconds;
+    result.areas_peak_resident_kb = areas->peak_resident_kb;
+  }
   result.hitbo_seconds = median(hitbo_times);
   result.hitbo_cpu_seconds = median(hitbo_cpu_times);
   result.raw_seconds = median(raw_times);
@@ -282,9 +299,9 @@ std::string board_and_processors(const size_result& r) {
 
 void show_rising_result(const size_result& r) {
   const double per_file = static_cast<double>(r.history_bytes) / static_cast<double>(r.size.records());
-  std::printf("%10llu %s %9.2f %10.2f %9.2f %+7.1f%% %12ld %12llu %9d %10.2f %10.2f\n",
+  std::printf("%10llu %s %9.2f %10.2f %9.2f %8.2f %12ld %12llu %9d %10.2f %10.2f\n",
               static_cast<unsigned long long>(r.size.records()), board_and_processors(r).c_str(), r.rising_seconds * 1e3, r.rising_cpu_seconds * 1e3,
-              r.hitbo_seconds * 1e3, (r.rising_seconds / r.hitbo_seconds - 1) * 100, r.rising_peak_resident_kb,
+              r.hitbo_seconds * 1e3, r.rising_seconds / r.hitbo_seconds, r.rising_peak_resident_kb,
               static_cast<unsigned long long>(r.history_bytes), r.history_snapshots, per_file,
               r.history_snapshots ? per_file / r.history_snapshots : 0.0);
   std::fflush(stdout);
@@ -295,6 +312,59 @@ void show_callers_result(const size_result& r) {
               board_and_processors(r).c_str(), r.callers_seconds * 1e3, r.callers_cpu_seconds * 1e3,
               r.hitbo_seconds * 1e3, (r.callers_seconds - r.hitbo_seconds) * 1e3, r.callers_peak_resident_kb);
   std::fflush(stdout);
+}
+
+void show_areas_result(const size_result& r) {
+  std::printf("%10llu %s %9.2f %10.2f %9.2f %8.2f %12ld\n", static_cast<unsigned long long>(r.size.records()),
+              board_and_processors(r).c_str(), r.areas_seconds * 1e3, r.areas_cpu_seconds * 1e3, r.hitbo_seconds * 1e3,
+              r.areas_seconds / r.hitbo_seconds, r.areas_peak_resident_kb);
+  std::fflush(stdout);
+}
+
+// The targets at the largest board measured, each figure beside the ratio it is held to.
+void show_targets(const std::vector<size_result>& results, const bench_options& options) {
+  const size_result* largest = nullptr;
+  for (const size_result& r : results)
+    if (!largest || r.size.records() > largest->size.records()) largest = &r;
+  if (!largest) return;
+  const auto find = [&](bool lower_case, int processors) -> const size_result* {
+    for (const size_result& r : results)
+      if (r.size.records() == largest->size.records() && r.size.lower_case == lower_case && r.processors == processors) return &r;
+    return nullptr;
+  };
+  const auto verdict = [](double value, double limit) { return value <= limit ? "met" : "NOT met"; };
+  std::printf("\ntargets at %llu records (ratios of medians measured in this run):\n",
+              static_cast<unsigned long long>(largest->size.records()));
+  for (const int processors : options.processors) {
+    const std::string cpus = processors > 0 ? std::to_string(processors) : "all (" + std::to_string(usable_processors()) + ")";
+    const size_result* upper = find(false, processors);
+    const size_result* lower = find(true, processors);
+    if (upper) {
+      const int count = processors > 0 ? processors : usable_processors();
+      const double scan_limit = count >= 4 ? 0.6 : count >= 2 ? 0.9 : 1e9;
+      if (count >= 2)
+        std::printf("  scan, upper case, %-9s %8.2f ms / raw read %8.2f ms = %5.2f  (at most %.1f: %s)\n", cpus.c_str(),
+                    upper->hitbo_seconds * 1e3, upper->raw_seconds * 1e3, upper->hitbo_seconds / upper->raw_seconds,
+                    scan_limit, verdict(upper->hitbo_seconds / upper->raw_seconds, scan_limit));
+      if (lower)
+        std::printf("  scan, lower case, %-9s %8.2f ms / upper case %8.2f ms = %5.2f  (at most 1.1: %s)\n", cpus.c_str(),
+                    lower->hitbo_seconds * 1e3, upper->hitbo_seconds * 1e3, lower->hitbo_seconds / upper->hitbo_seconds,
+                    verdict(lower->hitbo_seconds / upper->hitbo_seconds, 1.1));
+      if (options.rising)
+        std::printf("  RISING=7, %-17s %8.2f ms / without %8.2f ms = %5.2f  (at most 2: %s); peak %ld KB (at most 8192: %s)\n",
+                    cpus.c_str(), upper->rising_seconds * 1e3, upper->hitbo_seconds * 1e3,
+                    upper->rising_seconds / upper->hitbo_seconds, verdict(upper->rising_seconds / upper->hitbo_seconds, 2),
+                    upper->rising_peak_resident_kb, upper->rising_peak_resident_kb <= 8192 ? "met" : "NOT met");
+      if (upper->areas_seconds > 0)
+        std::printf("  AREAS, %-20s %8.2f ms / without %8.2f ms = %5.2f  (at most 4: %s)\n", cpus.c_str(),
+                    upper->areas_seconds * 1e3, upper->hitbo_seconds * 1e3, upper->areas_seconds / upper->hitbo_seconds,
+                    verdict(upper->areas_seconds / upper->hitbo_seconds, 4));
+    }
+  }
+  for (const size_result& r : results)
+    if (r.size.records() <= 10000 && !r.size.lower_case)
+      std::printf("  %llu records, %s: %.2f ms (5 to 8 ms before)\n", static_cast<unsigned long long>(r.size.records()),
+                  board_and_processors(r).c_str(), r.hitbo_seconds * 1e3);
 }
 
 void show_result(const size_result& r) {
@@ -361,7 +431,7 @@ int main(int argc, char** argv) {
                   rising_days);
       std::printf("%10s %6s %5s %9s %10s %9s %8s %12s %12s %9s %10s %10s\n", "records", "names", "cpus", "hitbo ms",
                   "(cpu ms)", "without",
-                  "added", "peak RSS KB", "history B", "snapshots", "B/file", "B/file/snap");
+                  "ratio", "peak RSS KB", "history B", "snapshots", "B/file", "B/file/snap");
       for (const size_result& result : results) show_rising_result(result);
     }
     if (!results.empty() && options->callers > 0) {
@@ -372,6 +442,13 @@ int main(int argc, char** argv) {
                   "added ms", "peak RSS KB");
       for (const size_result& result : results) show_callers_result(result);
     }
+    if (!results.empty() && results.front().areas_seconds > 0) {
+      std::printf("\nhitbo%s AREAS on the same boards, beside the run without it:\n", switches.c_str());
+      std::printf("%10s %6s %5s %9s %10s %9s %8s %12s\n", "records", "names", "cpus", "hitbo ms", "(cpu ms)", "without",
+                  "ratio", "peak RSS KB");
+      for (const size_result& result : results) show_areas_result(result);
+    }
+    show_targets(results, *options);
     // The growth from the smallest board to the largest, in capitals on the first processors listed.
     std::vector<size_result> plain;
     for (const size_result& r : results) {

@@ -33,8 +33,6 @@ std::string_view bulletin_file_name(bulletin_kind kind) { return file_of(kind).n
 std::string_view temporary_file_name(bulletin_kind kind) { return file_of(kind).temporary_name; }
 exit_code creation_failure(bulletin_kind kind) { return file_of(kind).failure; }
 
-std::string bulletin_bytes(const bulletin_list& list, bulletin_kind kind) { return file_of(kind).writer(list); }
-
 exit_code bulletin_failure(bulletin_kind kind) { return file_of(kind).failure; }
 
 std::string list_file_name(std::string_view stem, bulletin_kind kind) {
