@@ -33,17 +33,17 @@ std::string_view bulletin_file_name(bulletin_kind kind) { return file_of(kind).n
 std::string_view temporary_file_name(bulletin_kind kind) { return file_of(kind).temporary_name; }
 exit_code creation_failure(bulletin_kind kind) { return file_of(kind).failure; }
 
-exit_code bulletin_failure(bulletin_kind kind) { return file_of(kind).failure; }
-
 std::string list_file_name(std::string_view stem, bulletin_kind kind) {
   const std::string_view name = file_of(kind).name;
   return std::string(stem) + std::string(name.substr(name.rfind('.')));
 }
 
+std::string bulletin_bytes(const bulletin_list& list, bulletin_kind kind) { return file_of(kind).writer(list); }
+
 bool publish_bulletin(host_files& files, host_clock& clock, const bulletin_list& list, bulletin_kind kind,
                       std::string_view target_path) {
   const bulletin_file& file = file_of(kind);
-  const std::string bytes = bulletin_bytes(list, kind);
+  const std::string bytes = file.writer(list);
   const std::string directory(split_directory(target_path).first);
 
   temporary_file temporary(files, directory + std::string(file.temporary_name));

@@ -19,8 +19,6 @@ exit_code creation_failure(bulletin_kind kind);
 
 // The list in the kind's encoding, as its file holds it.
 std::string bulletin_bytes(const bulletin_list& list, bulletin_kind kind);
-// The code a run ends with when a list's file in the kind's encoding cannot be put on disk (6, 5, 8).
-exit_code bulletin_failure(bulletin_kind kind);
 
 // Writes the list in the kind's encoding into a new temporary file beside `target_path` and,
 // once every byte is on disk, puts it in the place of `target_path` (place_file, which waits

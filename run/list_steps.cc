@@ -127,7 +127,7 @@ void area_list_writer::write(int area, std::string_view area_name, rank_table& t
     if (!encoding_wanted(run_, kind)) continue;
     const std::string path = run_.options.out_path + list_file_name(area_list_stem(area), kind);
     log_info(run_.log, show_file_step(run_.machine.console, "Creating", kind_label(kind), path));
-    written_file file{path, bulletin_failure(kind), run_.console_hold ? run_.console_hold->mark() : 0,
+    written_file file{path, creation_failure(kind), run_.console_hold ? run_.console_hold->mark() : 0,
                       log_mark(run_.log)};
     if (!batch_.add(path, bulletin_bytes(list, kind))) {
       // The files before it go in place first, as they would have before it was begun.
