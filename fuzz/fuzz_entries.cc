@@ -15,14 +15,17 @@
 #include "history/history_file.h"
 #include "history/history_update.h"
 #include "log/activity_log.h"
+#include "platform/cp437.h"
 #include "platform/fake_host.h"
 #include "platform/text_mode.h"
 #include "radata/configuration.h"
 #include "radata/file_scan.h"
+#include "screen/caller_screen.h"
 #include "ranking/rank_table.h"
 #include "ranking/word_wrap.h"
 #include "testing/caller_reference.h"
 #include "testing/failure_of.h"
+#include "web/web_page.h"
 
 namespace {
 
@@ -476,6 +479,45 @@ void fuzz_user_file(std::string_view data) {
   }
 }
 
+void fuzz_web_page(std::string_view data) {
+  constexpr bulletin_encoding encodings[] = {bulletin_encoding::ascii, bulletin_encoding::ansi, bulletin_encoding::avatar};
+  const std::string_view bytes = data.substr(std::min<std::size_t>(1, data.size()));
+  const caller_screen screen = interpret_bulletin(bytes, encodings[byte_at(data, 0) % 3]);
+  expect(screen.rows.size() <= screen_row_limit + 1000, "old rows are dropped as a terminal drops them");
+  for (const screen_row& row : screen.rows) expect(row.size() == screen_columns, "every row of 80 cells");
+  const std::string page = screen_page(screen, bytes, "index.html");
+  for (std::size_t at = 0; at < page.size();) {
+    const std::optional<char32_t> c = next_utf8_character(page, at);
+    expect(c.has_value(), "the page is UTF-8");
+    if (!c) return;
+    expect(*c == '\n' || (*c >= 0x20 && *c != 0x7F && (*c < 0x80 || *c > 0x9F)), "no control character");
+  }
+  expect(written_by_us(page), "the page names its generator");
+  // Between the page's own tags there is only text: no tag, no attribute, no quote of the board's.
+  const std::size_t title = page.find("<title>") + 7;
+  const std::string_view title_text = std::string_view(page).substr(title, page.find("</title>") - title);
+  expect(title_text.find_first_of("<>\"'") == std::string_view::npos, "the title is text");
+  const std::size_t start = page.find("<pre>\n");
+  const std::size_t end = page.rfind("</pre>");
+  expect(start != std::string::npos && end != std::string::npos && start < end, "one screen block");
+  std::size_t rows = 0;
+  for (std::size_t at = start + 6; at < end;) {
+    if (page.compare(at, 13, "<span class=\"") == 0) {
+      const std::size_t close = page.find("\">", at);
+      expect(page.find_first_not_of("fbk0123456789 ", at + 13) == close, "a span's class is one of ours");
+      at = close + 2;
+    } else if (page.compare(at, 7, "</span>") == 0) {
+      at += 7;
+    } else {
+      expect(std::string_view("<>\"'").find(page[at]) == std::string_view::npos, "the screen is text");
+      if (page[at] == '\n') ++rows;
+      ++at;
+    }
+  }
+  expect(rows == screen.rows.size(), "a line of the page for each row");
+  expect(page.find("<script") == std::string::npos, "nothing that runs");
+}
+
 const std::vector<fuzz_target>& fuzz_targets() {
   static const std::vector<fuzz_target> targets = {
       {"configuration", fuzz_configuration}, {"language_file", fuzz_language_file},
@@ -483,6 +525,7 @@ const std::vector<fuzz_target>& fuzz_targets() {
       {"description", fuzz_description},     {"word_wrap", fuzz_word_wrap},
       {"trim_log", fuzz_trim_log},           {"whole_run", fuzz_whole_run},
       {"history", fuzz_history},             {"user_file", fuzz_user_file},
+      {"web_page", fuzz_web_page},
   };
   return targets;
 }

@@ -36,6 +36,9 @@ void fuzz_history(std::string_view data);
 // The user file of CALLERS=: the input is cut into the switches (1 byte of MAX=, 1 byte of the
 // lists asked for, one bit each), the names HIDE= leaves out (one a line) and USERS.BBS.
 void fuzz_user_file(std::string_view data);
+// A caller's screen and its web page: 1 byte of encoding (ASCII, ANSI, AVATAR by its value modulo
+// 3), then a bulletin's bytes, interpreted and drawn as a page whose title is the bytes too.
+void fuzz_web_page(std::string_view data);
 // A whole run on the fake host: the input is cut into the arguments (one a line), CONFIG.RA,
 // ENGLISH.RAL, FILES.RA, the header and description files of areas 1 and 2, and HITBO.LOG.
 void fuzz_whole_run(std::string_view data);

@@ -46,6 +46,9 @@ TEST(FuzzFindings, EveryKeptInputKeepsItsReadersPromises) {
                        "stray li\x0e" "2\x1e\x08\x00\x00\x0e-------  Fri  2\x00Sep 1994, HITBO 1.00\r\n", 138) +
            std::string(32, '>') + std::string("8\x00\x00\x00\x00\x00\x00\x00", 8) + std::string(67, '>') + "\r\n\r\n",
        "a line the trim judged no header reads back as none"},
+      // A character beyond the first plane in the title (a host's file name may hold one): UTF-8
+      // of four bytes, not three bytes of no character.
+      {"web_page", std::string("\x01\xf2\x98\x98\x98", 5), "a title beyond the first plane is UTF-8"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.target) + ": " + r.what);

@@ -242,6 +242,17 @@ std::vector<std::string> user_file_seeds() {
   };
 }
 
+std::vector<std::string> web_page_seeds() {
+  // The encoding's byte, then a bulletin's bytes: colours and box lines, cursor movement and
+  // erase, AVATAR's attribute and repeat codes, the board's text with markup and controls in it.
+  return {
+      std::string("\x01") + "\x04\x1b[40m\x1b[2J\x1b[0;1;32m\xda\xc4\xc4\xbf\r\n\xb3\x1b[1;33m<b>&amp;\"'\x1b[1;32m\xb3\r\n\xc0\xc4\xc4\xd9\r\n",
+      std::string("\x01") + "ab\x1b[2D\x1b[K\x1b[3;5HZ\x1b[s\x1b[1A\x1b[u\x1b[5;7;44mX\x1b[0m\x1b[6n\x1b[?25l" + std::string(90, '-'),
+      std::string("\x02") + "\x05\x16\x01\x1e\x19\xc4\x10\x16\x01\x8f<script>alert(1)</script>\x19 \x03\r\n",
+      std::string("\x00") + "\x0c</pre><img src=x onerror=1>\x01\x07\x08\x09\x7f\xff\x00\r\n\x1a after the end",
+  };
+}
+
 std::vector<std::string> fuzz_seeds(std::string_view target) {
   if (target == "configuration") return configuration_seeds();
   if (target == "language_file") return language_seeds();
@@ -253,5 +264,6 @@ std::vector<std::string> fuzz_seeds(std::string_view target) {
   if (target == "whole_run") return whole_run_seeds();
   if (target == "history") return history_seeds();
   if (target == "user_file") return user_file_seeds();
+  if (target == "web_page") return web_page_seeds();
   return {};
 }

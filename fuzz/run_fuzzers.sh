@@ -7,7 +7,7 @@ set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-5}
 [ $# -gt 0 ] && shift
-targets=${*:-"configuration language_file files_ra header_scan description word_wrap trim_log whole_run history user_file"}
+targets=${*:-"configuration language_file files_ra header_scan description word_wrap trim_log whole_run history user_file web_page"}
 dir=build-fuzz
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DHITBO_FUZZ=ON >/dev/null
 build_targets="hitbo-fuzz-seeds"

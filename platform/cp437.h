@@ -6,6 +6,7 @@
 
 // The Unicode character a PC screen shows for a byte; control bytes have glyphs too.
 char32_t cp437_glyph(unsigned char byte);
+// A character up to U+10FFFF in UTF-8.
 void append_utf8(std::string& out, char32_t c);
 // Code page 437 bytes as the UTF-8 text of their glyphs, control bytes too.
 std::string utf8_from_cp437(std::string_view bytes);

@@ -29,6 +29,8 @@ TEST(WebPage, ScreenPageIsSelfContained) {
   EXPECT_NE(std::string::npos, page.find("<link rel=\"icon\" href=\"data:,\">"));
   for (const char* outside : {"<script", "src=", "url(", "@import", "<a "}) EXPECT_EQ(std::string::npos, page.find(outside)) << outside;
   EXPECT_NE(std::string::npos, screen_page(screen, "T", "index.html").find("<nav><a href=\"index.html\">"));
+  // A host's file name may hold any character, one beyond the first plane too.
+  EXPECT_NE(std::string::npos, screen_page(screen, "TOP \xf0\x9f\x99\x82.ANS").find("<title>TOP \xf0\x9f\x99\x82.ANS</title>"));
 }
 
 TEST(WebPage, EmptyFirstRowIsKept) {
