@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int light_grey = 7, yellow = 14;
+// The threads that make the area lists' files: more gain little beside the scan and its readers.
+constexpr std::size_t list_rendering_threads = 4;
 
 // "ASCII", "ANSI", "AVATAR".
 const char* kind_label(bulletin_kind kind) {
@@ -109,7 +111,7 @@ void show_list_switches(run_context& run) {
 }
 
 area_list_writer::area_list_writer(run_context& run)
-    : run_(run), batch_(run.machine.files, run.machine.clock, run.options.out_path) {
+    : run_(run), batch_(run.machine.files, run.machine.clock, run.options.out_path), renderer_(list_rendering_threads) {
   if (run_.console_hold) run_.console_hold->hold();
 }
 
@@ -121,29 +123,28 @@ area_list_writer::~area_list_writer() {
 void area_list_writer::write(int area, std::string_view area_name, rank_table& table) {
   sort_rank_table(table);
   wrap_descriptions(table, run_.options.full_descriptions);
-  const bulletin_list list =
-      table_bulletin_list(run_, table, area_list_title(run_.options.max_downloads, area_name), run_.machine.clock.now());
+  const auto list = std::make_shared<const bulletin_list>(
+      table_bulletin_list(run_, table, area_list_title(run_.options.max_downloads, area_name), run_.machine.clock.now()));
   for (const bulletin_kind kind : all_bulletin_kinds) {
     if (!encoding_wanted(run_, kind)) continue;
     const std::string path = run_.options.out_path + list_file_name(area_list_stem(area), kind);
     log_info(run_.log, show_file_step(run_.machine.console, "Creating", kind_label(kind), path));
+    // Its bytes are made beside the scan; the file is created and written when the batch is settled.
     written_file file{path, creation_failure(kind), run_.console_hold ? run_.console_hold->mark() : 0,
-                      log_mark(run_.log)};
-    if (!batch_.add(path, bulletin_bytes(list, kind))) {
-      // The files before it go in place first, as they would have before it was begun.
-      settle();
-      fail(file);
-    }
+                      log_mark(run_.log), 0, renderer_.render(list, kind)};
     run_.machine.console.write(std::string(done_mark) + "\r\n");
     file.done_mark = run_.console_hold ? run_.console_hold->mark() : 0;
-    written_.push_back(file);
-    note_web_page(run_, list, kind, area_list_stem(area));
+    written_.push_back(std::move(file));
+    note_web_page(run_, *list, kind, area_list_stem(area));
     // Without a console to hold, each file is in place before the next line is shown.
-    if (batch_.full() || !run_.console_hold) settle();
+    if (written_.size() >= list_batch_capacity || !run_.console_hold) settle();
   }
 }
 
 void area_list_writer::settle() {
+  // The files in their order, up to the first that cannot be created or written.
+  for (written_file& file : written_)
+    if (!batch_.add(file.path, file.bytes.get())) break;
   const std::vector<bool> in_place = batch_.settle();
   std::vector<written_file> written = std::move(written_);
   written_.clear();

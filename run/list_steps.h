@@ -1,6 +1,7 @@
 #pragma once
 // The steps that put lists on disk: the main list's three files, and the lists besides it, each
 // file with its progress line and its log line.
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "bulletin/bulletin_files.h"
 #include "bulletin/bulletin_list.h"
 #include "bulletin/list_batch.h"
+#include "bulletin/list_rendering.h"
 #include "common/exit_codes.h"
 
 #include <vector>
@@ -58,11 +60,13 @@ class area_list_writer {
     exit_code failure;
     std::size_t console_mark, log_mark;  // just after its "Creating ..." lines
     std::size_t done_mark = 0;           // just after its ", done."
+    std::future<std::string> bytes;      // made on the renderer's threads
   };
   [[noreturn]] void fail(const written_file& file);
   run_context& run_;
   list_batch batch_;
   std::vector<written_file> written_;
+  list_renderer renderer_;  // last, so that its threads end before what they make is gone
 };
 // Writes the top uploaders' files, HITUP.ASC, .ANS and .AVT.
 void create_uploader_list(run_context& run, const uploader_tally& tally);

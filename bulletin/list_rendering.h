@@ -1,0 +1,36 @@
+#pragma once
+// Lists' files made on a few threads of their own while the caller goes on: a list's bytes depend
+// on the list alone.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bulletin/bulletin_list.h"
+
+class list_renderer {
+ public:
+  // As many threads as the machine has processors, at most `most`, at least one.
+  explicit list_renderer(std::size_t most);
+  // Makes what was asked for, then ends its threads.
+  ~list_renderer();
+  list_renderer(const list_renderer&) = delete;
+  list_renderer& operator=(const list_renderer&) = delete;
+
+  // The bytes of the list's file in the kind's encoding (bulletin_bytes), made on one of the
+  // threads; the future hands on what went wrong there (no memory).
+  std::future<std::string> render(std::shared_ptr<const bulletin_list> list, bulletin_kind kind);
+
+ private:
+  void work();
+  std::mutex mutex_;
+  std::condition_variable waiting_;
+  std::deque<std::packaged_task<std::string()>> tasks_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
