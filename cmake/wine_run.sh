@@ -24,4 +24,20 @@ fi
 # open, and whoever reads that to its end would wait for the server to go.
 wineserver -p30 </dev/null >/dev/null 2>&1 || true
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
-exec wine "$@"
+# Now and then, with many tests at once, wine fails to start a program at all: it ends at once,
+# having printed nothing. Only such a start is tried again, twice at most; a program that printed
+# anything, or ended well, is passed on exactly as it ended. A program on a terminal keeps it.
+if [ -t 1 ]; then exec wine "$@"; fi
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+tries=0
+while :; do
+  status=0
+  wine "$@" >"$out" 2>"$err" || status=$?
+  if [ "$status" -eq 0 ] || [ -s "$out" ] || [ -s "$err" ] || [ "$tries" -ge 2 ]; then break; fi
+  tries=$((tries + 1))
+  sleep 1
+done
+cat "$out"
+cat "$err" >&2
+exit "$status"
