@@ -1,7 +1,6 @@
 #include "bulletin/list_batch.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "common/text_format.h"
 #include "platform/dos_path.h"
@@ -31,7 +30,11 @@ bool is_list_batch_temporary(std::string_view name) {
 list_batch::list_batch(host_files& files, host_clock& clock, std::string directory)
     : files_(files), clock_(clock), directory_(std::move(directory)) {}
 
-list_batch::~list_batch() { discard_from(0); }
+list_batch::~list_batch() {
+  for (std::thread& thread : flushers_) thread.join();
+  discard(flushing_, 0);
+  discard(pending_, 0);
+}
 
 void list_batch::remove_leftovers() {
   swept_ = true;
@@ -45,7 +48,9 @@ void list_batch::remove_leftovers() {
 bool list_batch::add(std::string_view target_path, std::string_view bytes) {
   if (!swept_) remove_leftovers();
   pending_file file;
-  file.temporary_path = directory_ + list_batch_temporary_name(pending_.size(), split_directory(target_path).second);
+  // The batch being flushed keeps its names until it is in place: the two take turns at two ranges.
+  const std::size_t slot = pending_.size() + (second_range_ ? list_batch_capacity : 0);
+  file.temporary_path = directory_ + list_batch_temporary_name(slot, split_directory(target_path).second);
   file.target_path = std::string(target_path);
   file.output = files_.create(file.temporary_path, create_mode::exclusive);
   if (!file.output) return false;
@@ -60,21 +65,32 @@ bool list_batch::add(std::string_view target_path, std::string_view bytes) {
 }
 
 std::vector<bool> list_batch::settle() {
-  // Each flush waits for the disk; issued from a few threads at once, they share its waits.
-  const std::size_t threads = std::min(flushing_threads, pending_.size());
-  const auto flush_share = [this, threads](std::size_t first) {
-    for (std::size_t i = first; i < pending_.size(); i += threads) {
-      pending_[i].flushed = pending_[i].output->close();
-      pending_[i].closed = true;
-    }
-  };
-  std::vector<std::thread> flushing;
-  for (std::size_t t = 1; t < threads; ++t) flushing.emplace_back(flush_share, t);
-  if (threads > 0) flush_share(0);
-  for (std::thread& thread : flushing) thread.join();
+  start_flush();
+  return finish_flush();
+}
 
+void list_batch::start_flush() {
+  if (!flushing_.empty() || !flushers_.empty()) finish_flush();
+  flushing_ = std::move(pending_);
+  pending_.clear();
+  second_range_ = !second_range_;
+  // Each flush waits for the disk; issued from a few threads at once, they share its waits.
+  const std::size_t threads = std::min(flushing_threads, flushing_.size());
+  for (std::size_t t = 0; t < threads; ++t) {
+    flushers_.emplace_back([this, t, threads] {
+      for (std::size_t i = t; i < flushing_.size(); i += threads) {
+        flushing_[i].flushed = flushing_[i].output->close();
+        flushing_[i].closed = true;
+      }
+    });
+  }
+}
+
+std::vector<bool> list_batch::finish_flush() {
+  for (std::thread& thread : flushers_) thread.join();
+  flushers_.clear();
   std::vector<bool> in_place;
-  for (pending_file& file : pending_) {
+  for (pending_file& file : flushing_) {
     if (!file.flushed) break;
     const placement placed = place_file(files_, clock_, file.temporary_path, file.target_path);
     if (placed == placement::failed) break;
@@ -83,17 +99,17 @@ std::vector<bool> list_batch::settle() {
   }
   // Renames are made as sure as the flushed bytes; where the host cannot, as sure as they were.
   if (!in_place.empty()) files_.flush_directory(directory_);
-  discard_from(in_place.size());
-  pending_.clear();
+  discard(flushing_, in_place.size());
+  flushing_.clear();
   return in_place;
 }
 
-void list_batch::discard_from(std::size_t first) {
-  for (std::size_t i = first; i < pending_.size(); ++i) {
-    if (!pending_[i].output) continue;
+void list_batch::discard(std::vector<pending_file>& files, std::size_t first) {
+  for (std::size_t i = first; i < files.size(); ++i) {
+    if (!files[i].output) continue;
     // Closed first, so that the file can be removed on every host.
-    if (!pending_[i].closed) pending_[i].output->close();
-    pending_[i].output.reset();
-    files_.delete_file(pending_[i].temporary_path);
+    if (!files[i].closed) files[i].output->close();
+    files[i].output.reset();
+    files_.delete_file(files[i].temporary_path);
   }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/host.h"
@@ -15,8 +16,9 @@
 // The most files a batch holds open, far below any host's limit on open files.
 inline constexpr std::size_t list_batch_capacity = 48;
 
-// "$HB$0007.ANS": the temporary name of the file in place `slot` of a batch, with the extension
-// of its list; 8.3, so that a DOS tool or a later run sees it as it is.
+// "$HB$0007.ANS": the temporary name of the file in place `slot` of a batch (0 to 95: a batch
+// and the one flushed before it), with the extension of its list; 8.3, so that a DOS tool or a
+// later run sees it as it is.
 std::string list_batch_temporary_name(std::size_t slot, std::string_view list_name);
 // Whether `name` is such a temporary name: what a run cut short may have left.
 bool is_list_batch_temporary(std::string_view name);
@@ -41,6 +43,11 @@ class list_batch {
   // bytes in place: all of them, or those before the first that could not be flushed or put in
   // place, whose temporary files, and those of the ones after it, are removed.
   std::vector<bool> settle();
+  // The same in two halves, so that the caller may go on while the disk takes the files: the
+  // pending files begin to be flushed on threads of their own, and are put in place by
+  // finish_flush. Files added meanwhile wait for the next flush; one flush at a time.
+  void start_flush();
+  std::vector<bool> finish_flush();
 
  private:
   struct pending_file {
@@ -49,11 +56,14 @@ class list_batch {
     bool closed = false, flushed = false;
   };
   void remove_leftovers();
-  void discard_from(std::size_t first);
+  void discard(std::vector<pending_file>& files, std::size_t first);
 
   host_files& files_;
   host_clock& clock_;
   std::string directory_;
   bool swept_ = false;
+  bool second_range_ = false;  // the pending files' names from list_batch_capacity on
   std::vector<pending_file> pending_;
+  std::vector<pending_file> flushing_;  // since start_flush
+  std::vector<std::thread> flushers_;
 };

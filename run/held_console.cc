@@ -1,40 +1,55 @@
 #include "run/held_console.h"
 
-#include <iterator>
+#include <algorithm>
 
 void held_console::cut_back(std::size_t mark) {
-  if (mark < kept_.size()) kept_.resize(mark);
+  if (mark >= released_ && mark - released_ < kept_.size()) kept_.resize(mark - released_);
 }
 
-void held_console::insert_at(std::size_t mark, const std::function<void()>& write) {
-  if (mark > kept_.size()) mark = kept_.size();
-  std::vector<kept_output> after(std::make_move_iterator(kept_.begin() + static_cast<std::ptrdiff_t>(mark)),
-                                 std::make_move_iterator(kept_.end()));
-  kept_.resize(mark);
+std::size_t held_console::slot() {
+  const std::size_t at = mark();
+  kept_.push_back({kind::slot, 0, {}, {}});
+  return at;
+}
+
+void held_console::fill_slot(std::size_t at, const std::function<void()>& write) {
+  if (at < released_ || at - released_ >= kept_.size()) return;
   const bool was_held = held_;
   held_ = true;
+  into_ = &kept_[at - released_].filled;
   write();
+  into_ = &kept_;
   held_ = was_held;
-  kept_.insert(kept_.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
+}
+
+void held_console::show(const kept_output& output) {
+  switch (output.what) {
+    case kind::clear_window: shown_.clear_window(); break;
+    case kind::color: shown_.set_color(output.value); break;
+    case kind::text: shown_.write(output.text); break;
+    case kind::clear_row: shown_.clear_to_end_of_row(); break;
+    case kind::direct_video: shown_.set_direct_video(output.value != 0); break;
+    case kind::standard_output: shown_.write_standard_output(output.text); break;
+    case kind::slot:
+      for (const kept_output& inner : output.filled) show(inner);
+      break;
+  }
+}
+
+void held_console::release_to(std::size_t mark) {
+  const std::size_t count = std::min(mark > released_ ? mark - released_ : 0, kept_.size());
+  for (std::size_t i = 0; i < count; ++i) show(kept_[i]);
+  kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(count));
+  released_ += count;
 }
 
 void held_console::release(bool go_on) {
-  for (const kept_output& output : kept_) {
-    switch (output.what) {
-      case kind::clear_window: shown_.clear_window(); break;
-      case kind::color: shown_.set_color(output.value); break;
-      case kind::text: shown_.write(output.text); break;
-      case kind::clear_row: shown_.clear_to_end_of_row(); break;
-      case kind::direct_video: shown_.set_direct_video(output.value != 0); break;
-      case kind::standard_output: shown_.write_standard_output(output.text); break;
-    }
-  }
-  kept_.clear();
+  release_to(mark());
   held_ = go_on;
 }
 
 void held_console::keep(kind what, int value, std::string_view text) {
-  kept_.push_back({what, value, std::string(text)});
+  into_->push_back({what, value, std::string(text), {}});
 }
 
 void held_console::clear_window() {

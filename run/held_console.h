@@ -15,12 +15,16 @@ class held_console final : public host_console {
   // From here on, output is kept until released.
   void hold() { held_ = true; }
   bool holding() const { return held_; }
-  // Where the kept output stands now, for cut_back.
-  std::size_t mark() const { return kept_.size(); }
+  // Where the output stands now, counted from the first kept: for cut_back and release_to.
+  std::size_t mark() const { return released_ + kept_.size(); }
   // Drops what was kept after `mark`.
   void cut_back(std::size_t mark);
-  // What `write` shows goes in at `mark`, before what was kept after it.
-  void insert_at(std::size_t mark, const std::function<void()>& write);
+  // A place in the kept output that fill_slot may fill later; shows nothing while empty.
+  std::size_t slot();
+  // What `write` shows goes into the slot at `at`.
+  void fill_slot(std::size_t at, const std::function<void()>& write);
+  // Passes on what was kept before `mark` and keeps holding the rest.
+  void release_to(std::size_t mark);
   // Passes on everything kept; with `go_on`, keeps holding what follows.
   void release(bool go_on);
 
@@ -37,15 +41,19 @@ class held_console final : public host_console {
   bool standard_output_is_terminal() override { return shown_.standard_output_is_terminal(); }
 
  private:
-  enum class kind { clear_window, color, text, clear_row, direct_video, standard_output };
+  enum class kind { clear_window, color, text, clear_row, direct_video, standard_output, slot };
   struct kept_output {
     kind what;
     int value = 0;
     std::string text;
+    std::vector<kept_output> filled;  // a slot's output
   };
   void keep(kind what, int value, std::string_view text = {});
+  void show(const kept_output& output);
 
   host_console& shown_;
   bool held_ = false;
   std::vector<kept_output> kept_;
+  std::vector<kept_output>* into_ = &kept_;  // where output is kept: kept_, or a slot being filled
+  std::size_t released_ = 0;                 // outputs passed on from the front of kept_
 };

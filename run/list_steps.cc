@@ -133,45 +133,81 @@ void area_list_writer::write(int area, std::string_view area_name, rank_table& t
     written_file file{path, creation_failure(kind), run_.console_hold ? run_.console_hold->mark() : 0,
                       log_mark(run_.log), 0, renderer_.render(list, kind)};
     run_.machine.console.write(std::string(done_mark) + "\r\n");
-    file.done_mark = run_.console_hold ? run_.console_hold->mark() : 0;
+    file.done_slot = run_.console_hold ? run_.console_hold->slot() : 0;
     written_.push_back(std::move(file));
     note_web_page(run_, *list, kind, area_list_stem(area));
     // Without a console to hold, each file is in place before the next line is shown.
-    if (written_.size() >= list_batch_capacity || !run_.console_hold) settle();
+    if (!run_.console_hold) {
+      settle();
+    } else if (written_.size() >= list_batch_capacity) {
+      flush_written();
+    }
   }
 }
 
 void area_list_writer::settle() {
-  // The files in their order, up to the first that cannot be created or written.
-  for (written_file& file : written_)
-    if (!batch_.add(file.path, file.bytes.get())) break;
-  const std::vector<bool> in_place = batch_.settle();
-  std::vector<written_file> written = std::move(written_);
+  // After a failure of its own nothing more is put in place: the run ends with it.
+  if (failed_) return;
+  flush_written();
+  land_flushed();
+  if (run_.console_hold) run_.console_hold->release(true);
+}
+
+void area_list_writer::flush_written() {
+  land_flushed();
+  // The files in their order, up to the first that cannot be created or written: the ones before
+  // it go in place at once, and it ends the run.
+  std::size_t added = 0;
+  while (added < written_.size() && batch_.add(written_[added].path, written_[added].bytes.get())) ++added;
+  if (added < written_.size()) {
+    std::vector<written_file> written = std::move(written_);
+    written_.clear();
+    account(written, batch_.settle());
+  }
+  if (written_.empty()) return;
+  batch_.start_flush();
+  flushing_ = std::move(written_);
   written_.clear();
+}
+
+void area_list_writer::land_flushed() {
+  if (flushing_.empty()) return;
+  std::vector<written_file> flushed = std::move(flushing_);
+  flushing_.clear();
+  account(flushed, batch_.finish_flush());
+  if (run_.console_hold) run_.console_hold->release_to(flushed.back().done_slot + 1);
+}
+
+void area_list_writer::account(const std::vector<written_file>& files, const std::vector<bool>& in_place) {
   // The console and the log take back what came after a failed file's own lines.
-  if (in_place.size() < written.size()) {
-    if (run_.console_hold) run_.console_hold->cut_back(written[in_place.size()].console_mark);
-    log_cut_back(run_.log, written[in_place.size()].log_mark);
+  if (in_place.size() < files.size()) {
+    if (run_.console_hold) run_.console_hold->cut_back(files[in_place.size()].console_mark);
+    log_cut_back(run_.log, files[in_place.size()].log_mark);
   }
   // A list a node held open took its bytes in place, which its own line says, after its ", done.";
-  // the last first, so that the places of those before stay where they were.
+  // the last first, so that the log's places of those before stay where they were.
   for (std::size_t i = in_place.size(); i-- > 0;) {
     if (!in_place[i]) continue;
-    const written_file& file = written[i];
+    const written_file& file = files[i];
     if (!run_.console_hold) {
       report_written_in_place(run_, file.path);
       continue;
     }
-    const std::string later = run_.log.block.substr(std::min(file.log_mark, run_.log.block.size()));
+    const std::size_t before = run_.log.block.size();
+    const std::string later = run_.log.block.substr(std::min(file.log_mark, before));
     log_cut_back(run_.log, file.log_mark);
-    run_.console_hold->insert_at(file.done_mark, [&] { report_written_in_place(run_, file.path); });
+    run_.console_hold->fill_slot(file.done_slot, [&] { report_written_in_place(run_, file.path); });
     run_.log.block += later;
+    // The files still to be put in place find their log lines that much further on.
+    const std::size_t grown = run_.log.block.size() - before;
+    for (written_file& waiting : written_) waiting.log_mark += grown;
   }
-  if (in_place.size() < written.size()) fail(written[in_place.size()]);
-  if (run_.console_hold) run_.console_hold->release(true);
+  if (in_place.size() < files.size()) fail(files[in_place.size()]);
 }
 
 void area_list_writer::fail(const written_file& file) {
+  failed_ = true;
+  written_.clear();
   if (run_.console_hold) run_.console_hold->release(false);
   fail_step(file.failure, file.path);
 }

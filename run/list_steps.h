@@ -59,13 +59,22 @@ class area_list_writer {
     std::string path;
     exit_code failure;
     std::size_t console_mark, log_mark;  // just after its "Creating ..." lines
-    std::size_t done_mark = 0;           // just after its ", done."
+    std::size_t done_slot = 0;           // just after its ", done.": where a held file says so
     std::future<std::string> bytes;      // made on the renderer's threads
   };
+  // The files written since the last batch began to be flushed go to the disk; the batch before
+  // them is put in place first.
+  void flush_written();
+  // The batch being flushed is put in place, and what the console held up to its last file shown.
+  void land_flushed();
+  // After a batch was put in place, up to `in_place.size()` of its files: each held file's line,
+  // and where one failed, the console and the log cut back to it and the step failed.
+  void account(const std::vector<written_file>& files, const std::vector<bool>& in_place);
   [[noreturn]] void fail(const written_file& file);
   run_context& run_;
   list_batch batch_;
-  std::vector<written_file> written_;
+  std::vector<written_file> written_, flushing_;
+  bool failed_ = false;
   list_renderer renderer_;  // last, so that its threads end before what they make is gone
 };
 // Writes the top uploaders' files, HITUP.ASC, .ANS and .AVT.

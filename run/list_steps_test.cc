@@ -2,6 +2,8 @@
 // the top uploaders (UPLOADERS) and the callers' lists (CALLERS=).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -384,6 +386,71 @@ TEST(ExtraLists, AnAreaListANodeHoldsOpenIsWrittenInPlace) {
     EXPECT_NE(std::string::npos, log.find("HB1.ANS ...\r\n> 00:00:00  " + line + "\r\n> 00:00:00  Creating AVATAR"))
         << log;
   }
+}
+
+// More lists than a batch holds: a batch goes to the disk while the next is written, and a failure
+// or a held file in either shows on the console and in the log as with each file written alone.
+TEST(ExtraLists, BatchesOfAreaListsFailAndSayHeldFilesInOrder) {
+  board_builder board;
+  // 40 areas, 120 files: three batches.
+  for (int area = 1; area <= 40; ++area) {
+    board.area(area, "Area " + std::to_string(area), 10);
+    board.file(area, "F" + std::to_string(area) + ".ZIP", static_cast<std::uint16_t>(area), "");
+  }
+  const std::string hdr = std::string(out);
+  const auto run = [&](const std::function<void(fake_files&)>& prepare, fake_host& fake) {
+    fake.environment.set("RA", "C:\\RA");
+    board.write_to(fake.files);
+    for (int area = 1; area <= 40; ++area) fake.files.add_file(hdr + "HB" + std::to_string(area) + ".ANS", "earlier");
+    prepare(fake.files);
+    return run_program(fake, {"LOG", "AREAS"});
+  };
+  fake_host clean;
+  ASSERT_EQ(0, run([](fake_files&) {}, clean));
+  const std::string clean_log = clean.files.contents("C:\\RA\\HITBO.LOG");
+
+  // The areas are scanned in the order of their header files' names: 1, 10 to 19, 2, 20 to 29, 3,
+  // ..., 4, 40, 5 to 9. HB14.ANS is the 17th file, in the first batch, which is put in place while
+  // the scan is in the third; HB8.AVT the 114th, in the last.
+  struct row {
+    const char* failing;  // the list whose rename fails
+    int status;
+  };
+  for (const row& r : {row{"HB14.ANS", 5}, row{"HB8.AVT", 8}}) {
+    SCOPED_TRACE(r.failing);
+    fake_host fake;
+    EXPECT_EQ(r.status, run([&](fake_files& files) { files.fail_on(file_operation::rename, hdr + r.failing); }, fake));
+    const std::string console = fake.console.plain_text();
+    EXPECT_NE(std::string::npos, console.find("\xfe The output file " + hdr + r.failing + " could not be created.\n"));
+    EXPECT_EQ(std::string::npos, console.find("Creating", console.find(hdr + r.failing))) << console;
+    const std::string& log = fake.files.contents("C:\\RA\\HITBO.LOG");
+    const std::string failing_line = "file: " + hdr + r.failing + " ...\r\n";
+    // The clean run's log up to the failing file's line, then the failure.
+    const std::size_t cut = clean_log.find(failing_line) + failing_line.size();
+    EXPECT_EQ(clean_log.substr(0, cut), log.substr(0, cut));
+    EXPECT_EQ(std::string::npos, log.find("Creating", cut)) << log;
+    // The failing list as it was, the one before it new, nothing after it.
+    if (std::string(r.failing) == "HB14.ANS") {
+      EXPECT_EQ("earlier", fake.files.contents(hdr + "HB14.ANS"));
+      EXPECT_NE("earlier", fake.files.contents(hdr + "HB13.ANS"));
+      EXPECT_FALSE(fake.files.exists(hdr + "HB14.AVT"));
+      EXPECT_FALSE(fake.files.exists(hdr + "HB3.ASC"));  // in the second batch
+    } else {
+      EXPECT_FALSE(fake.files.exists(hdr + "HB8.AVT"));
+      EXPECT_NE("earlier", fake.files.contents(hdr + "HB8.ANS"));
+    }
+  }
+
+  // A held file in the first batch: its line where a lone file's would be, the log one line longer.
+  fake_host held;
+  ASSERT_EQ(0, run([&](fake_files& files) { files.hold_open(hdr + "HB2.ANS"); }, held));
+  const std::string line = "HB2.ANS is open on the board: written in place.";
+  EXPECT_NE(std::string::npos, held.console.plain_text().find("HB2.ANS, done.\n\xfe " + line + "\n\xfe Creating AVATAR file: " +
+                                                              hdr + "HB2.AVT"));
+  const std::string& log = held.files.contents("C:\\RA\\HITBO.LOG");
+  EXPECT_EQ(clean_log.size() + 12 + line.size() + 2, log.size());
+  EXPECT_NE(std::string::npos, log.find("HB2.ANS ...\r\n> 00:00:00  " + line + "\r\n> 00:00:00  Creating AVATAR")) << log;
+  EXPECT_EQ(clean.console.plain_text().size() + line.size() + 3, held.console.plain_text().size());
 }
 
 // A run cut short may leave the area lists' temporary files behind: the next one removes them,
