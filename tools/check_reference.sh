@@ -1,11 +1,13 @@
 #!/bin/sh
 # Usage: tools/check_reference.sh exit-codes
 #        tools/check_reference.sh switches HITBO
+#        tools/check_reference.sh version
 # What is listed in several places must be listed alike. The exit codes stand in the program
 # (common/exit_codes.h), the README's table (which the Windows zip's README.TXT is made from) and
 # the man page; the switches on the program's help screen (`hitbo /?`), the README's table and
 # the man page. Fails, naming the code or switch and the place, when one place lists what
-# another lacks.
+# another lacks. The version stands in the project() line of CMakeLists.txt; the man pages'
+# headings name it too.
 set -eu
 what=${1:-}
 cd "$(dirname "$0")/.."
@@ -54,8 +56,16 @@ switches)
     grep -o '[A-Z][A-Z]*=\{0,1\}' | sort >"$work/hitbo.1"
   agree switch switches help-screen README.md hitbo.1
   ;;
+version)
+  version=$(sed -n 's/^project(hitbo VERSION \([^ )]*\).*/\1/p' CMakeLists.txt)
+  [ -n "$version" ] || { echo "no version in the project() line of CMakeLists.txt"; exit 1; }
+  for page in man/*.1; do
+    grep -q "^\.TH .* \"Hitboard $version\" " "$page" || { echo "$page: its .TH line does not name Hitboard $version"; exit 1; }
+  done
+  echo "CMakeLists.txt and the man pages name version $version."
+  ;;
 *)
-  echo "usage: tools/check_reference.sh exit-codes | switches HITBO" >&2
+  echo "usage: tools/check_reference.sh exit-codes | switches HITBO | version" >&2
   exit 2
   ;;
 esac
