@@ -33,12 +33,14 @@ std::string title_text(int max_downloads, std::string_view board_name) {
   return format_text("%d Most Downloaded Files on %s", max_downloads, name.c_str());
 }
 
-std::string date_line(const date_time& today) {
+std::string list_date_text(const date_time& today) {
   // A clock out of range must not index past the month names.
   const std::string_view month = month_names[static_cast<std::size_t>(std::clamp(today.month, 1, 12) - 1)];
-  return format_text("This list was created %.*s %d, %d by Hitboard %.*s", static_cast<int>(month.size()),
-                     month.data(), today.day, today.year, static_cast<int>(program_version.size()),
-                     program_version.data());
+  return format_text("%.*s %d, %d", static_cast<int>(month.size()), month.data(), today.day, today.year);
+}
+
+std::string date_line(const date_time& today) {
+  return "This list was created " + list_date_text(today) + " by Hitboard " + std::string(program_version);
 }
 
 bool one_row_form(const bulletin_list& list, std::string_view description) {

@@ -149,12 +149,14 @@ void log_open(log_stream& log, std::string_view log_path) {
   log.file = log.machine.files.open_append(log_path);
   if (!log.file) fail_step(exit_code::log_not_opened);
   write_line(log, log_header(now) + "\n");
-  if (trimmed_in_place) {
-    const std::string line = written_in_place_line(log_path);
-    show_bullet(log.machine.console);
-    show(log.machine.console, yellow, line + "\r\n");
-    log_info(log, line);
-  }
+  if (trimmed_in_place) report_written_in_place(log, log_path);
+}
+
+void report_written_in_place(log_stream& log, std::string_view path) {
+  const std::string line = written_in_place_line(path);
+  show_bullet(log.machine.console);
+  show(log.machine.console, yellow, line + "\r\n");
+  log_info(log, line);
 }
 
 void log_info(log_stream& log, std::string_view text) {

@@ -34,6 +34,9 @@ int activity_log(log_stream& log, log_operation operation, std::string_view text
 void log_open(log_stream& log, std::string_view log_path);
 // A "> " step line; nothing when the log is not open.
 void log_info(log_stream& log, std::string_view text);
+// Shows and logs that the file at `path`, held open by another program, took its new bytes in
+// place rather than being replaced.
+void report_written_in_place(log_stream& log, std::string_view path);
 // A "! " error line and the empty line that ends the block, the block written and the log closed;
 // nothing when the log is not open.
 void log_error(log_stream& log, std::string_view text);

@@ -88,12 +88,8 @@ void create_list_file(run_context& run, const bulletin_list& list, bulletin_kind
 }
 
 void report_written_in_place(run_context& run, std::string_view path) {
-  host_console& console = run.machine.console;
-  const std::string line = written_in_place_line(path);
-  show_bullet(console);
-  show(console, yellow, line + "\r\n");
-  console.set_color(light_grey);
-  log_info(run.log, line);
+  report_written_in_place(run.log, path);
+  run.machine.console.set_color(light_grey);
 }
 
 void show_list_switches(run_context& run) {

@@ -1,6 +1,5 @@
 #include "run/web_steps.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -10,7 +9,6 @@
 #include "common/console_lines.h"
 #include "common/settings.h"
 #include "common/text_file.h"
-#include "common/text_format.h"
 #include "log/activity_log.h"
 #include "platform/cp437.h"
 #include "platform/temporary_file.h"
@@ -58,10 +56,7 @@ bool write_page(run_context& run, std::string_view name, const std::string& page
 }
 
 // "Lists of Dec 30, 2026": the day of the run, as the lists' date lines give it.
-std::string run_date_text(const date_time& now) {
-  const std::string_view month = month_names[static_cast<std::size_t>(std::clamp(now.month, 1, 12) - 1)];
-  return format_text("Lists of %.*s %d, %d", static_cast<int>(month.size()), month.data(), now.day, now.year);
-}
+std::string run_date_text(const date_time& now) { return "Lists of " + list_date_text(now); }
 
 }  // namespace
 
