@@ -538,8 +538,9 @@ namespace {
 // Below this many files the threads cost more than they spare.
 constexpr std::size_t read_ahead_file_minimum = 32;
 // More readers than this gain nothing: the one consumer, offering the records and reading the
-// descriptions of those taken, is then what the scan waits for.
-constexpr int reader_limit = 4;
+// descriptions of those taken, is then what the scan waits for. With four, at 1,000 areas of
+// 1,000 files, the scan still waited for them about half its time.
+constexpr int reader_limit = 6;
 
 }  // namespace
 
@@ -560,6 +561,10 @@ std::unique_ptr<read_ahead> posix_files::start_read_ahead(read_ahead_request req
   if (processors < 2 || request.paths.size() < read_ahead_file_minimum) return nullptr;
   reader_settings settings;
   settings.readers = readers;
+  // Where a sieve keeps few records, a wide window costs little memory and lets readers that
+  // were woken late catch up before the scan waits; where every record is kept, each slot held is
+  // a whole file.
+  settings.slots = request.make_sieve ? 16 : 8;
   // Each reader opens files through a host of its own, whose directories it alone keeps open; the
   // directories' names, once read, they share. The scan reads ahead through its own files.
   auto names = std::make_shared<shared_names>();

@@ -99,11 +99,16 @@ class threaded_read_ahead final : public read_ahead {
 
  private:
   enum class slot_state { free, reading, done };
+  // A slot's room is page-aligned: a file without a sieve is read straight into it, and the host's
+  // copy out of its file cache runs fastest into a page-aligned buffer.
+  struct page_aligned_delete {
+    void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t(page_size)); }
+  };
   struct slot {
     slot_state state = slot_state::free;
     std::size_t index = 0;
     bool kept = false;  // done, and the file's records are in `bytes`
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[], page_aligned_delete> bytes;
     std::size_t size = 0;
     std::unique_ptr<input_file> companion;  // opened with the file, until the caller takes it
   };
@@ -179,9 +184,9 @@ class threaded_read_ahead final : public read_ahead {
     std::unique_ptr<input_file> companion;
     try {
       if (!state.open) state.open.emplace(opener_for_reader_());
-      if (!state.buffer) state.buffer.emplace(settings_.piece_size);
-      if (!s.bytes) s.bytes.reset(new char[settings_.slot_size]);
-      kept = read_file(*state.open, index, *state.buffer, s.bytes.get());
+      if (!state.buffer && request_.make_sieve) state.buffer.emplace(settings_.piece_size);
+      if (!s.bytes) s.bytes.reset(new (std::align_val_t(page_size)) char[settings_.slot_size]);
+      kept = read_file(*state.open, index, state.buffer, s.bytes.get());
       if (request_.companion && !stopping()) {
         const std::string path = request_.companion(index);
         if (!path.empty()) companion = (*state.open)(path);
@@ -201,12 +206,15 @@ class threaded_read_ahead final : public read_ahead {
 
   // The bytes of the records kept of one file, now in `kept`; nothing when the file could not be
   // opened or read to its end, or its kept records would overflow the slot.
-  std::optional<std::size_t> read_file(const file_opener& open, std::size_t index, piece_buffer& buffer, char* kept) {
+  std::optional<std::size_t> read_file(const file_opener& open, std::size_t index,
+                                       std::optional<piece_buffer>& pieces, char* kept) {
     const std::size_t record_size = request_.record_size;
     if (record_size == 0 || record_size > page_size) return std::nullopt;
     const std::unique_ptr<input_file> file = open(request_.paths[index]);
     if (!file) return std::nullopt;
-    const std::unique_ptr<record_sieve> sieve = request_.make_sieve ? request_.make_sieve(index) : nullptr;
+    if (!request_.make_sieve) return read_whole(*file, kept);
+    const std::unique_ptr<record_sieve> sieve = request_.make_sieve(index);
+    piece_buffer& buffer = *pieces;
     std::size_t size = 0;
     std::size_t carried = 0;
     for (;;) {
@@ -230,6 +238,19 @@ class threaded_read_ahead final : public read_ahead {
       carried = bytes - at;
       std::memmove(buffer.piece() - carried, start + at, carried);
     }
+  }
+
+  // Every record of a file, kept as the file holds them: read in one piece straight into the
+  // slot, as copying each record again would cost as much as the read. Nothing when the file does
+  // not fit the slot or its read failed.
+  std::optional<std::size_t> read_whole(input_file& file, char* kept) {
+    const std::size_t got = file.read(kept, settings_.slot_size);
+    if (file.failed()) return std::nullopt;
+    if (got == settings_.slot_size) {
+      char beyond;
+      if (file.read(&beyond, 1) != 0 || file.failed()) return std::nullopt;
+    }
+    return got - got % request_.record_size;
   }
 
   const read_ahead_request request_;

@@ -148,6 +148,44 @@ TEST(ReadAhead, FilesPassedOverReadersStoppedHalfWayAndNoReaderAtAll) {
   }
 }
 
+TEST(ReadAhead, WithoutASieveAFileIsKeptWholeWhereItFitsItsSlot) {
+  // Read in one call straight into the slot: what fills the slot exactly is kept, what runs past
+  // it by a byte or a failed read is the caller's, and a short tail is dropped.
+  constexpr std::size_t slot_records = 16;
+  struct file_case {
+    const char* name;
+    std::string bytes;
+    bool read_fails = false;
+    bool kept = true;
+  };
+  const file_case cases[] = {
+      {"empty", ""},
+      {"records and a tail", records(0, 5) + "tail"},
+      {"the slot exactly", records(100, slot_records)},
+      {"a byte past the slot", records(200, slot_records) + "x", false, false},
+      {"twice the slot", records(300, 2 * slot_records), false, false},
+      {"a read that fails", records(400, 5), true, false},
+  };
+  fake_files fake;
+  read_ahead_request request;
+  request.record_size = record_size;
+  for (const file_case& c : cases) {
+    request.paths.push_back(std::string("C:\\") + c.name);
+    fake.add_file(request.paths.back(), c.bytes);
+    if (c.read_fails) fake.fail_on(file_operation::read, request.paths.back(), record_size);
+  }
+  reading_ahead_files files(fake, {2, 3, slot_records * record_size, 4 * record_size, false});
+  const std::unique_ptr<read_ahead> ahead = files.start_read_ahead(request);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::optional<std::string_view> kept = ahead->take(i);
+    const std::string& bytes = cases[i].bytes;
+    const std::optional<std::string> wanted =
+        cases[i].kept ? std::optional(bytes.substr(0, bytes.size() - bytes.size() % record_size)) : std::nullopt;
+    EXPECT_EQ(wanted, kept ? std::optional<std::string>(*kept) : std::nullopt);
+  }
+}
+
 TEST(ReadAhead, AReaderWithoutMemoryForAFileLeavesItToTheCaller) {
   // The memory a reader asks for on its way: its opener (the first a reader asks for, given once
   // only on the second asking), a file's opening and a file's sieve.
