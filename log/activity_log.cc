@@ -27,7 +27,37 @@ std::string_view name_in(const auto& names, int index) {
 }
 
 void write_line(log_stream& log, std::string_view line) {
-  if (log.file) log.block += to_text_mode(line);
+  if (!log.file) return;
+  // As to_text_mode() stores it, appended in place: a run writes a line for every area.
+  for (std::size_t end; (end = line.find('\n')) != std::string_view::npos; line.remove_prefix(end + 1)) {
+    log.block += line.substr(0, end);
+    log.block += "\r\n";
+  }
+  log.block += line;
+}
+
+// A step line ("> ") or an error line ("! "): the mark, the time of day and the text. The time is
+// written as "%02d:%02d:%02d" writes it, without printf's cost at every area of a scan.
+void write_timed_line(log_stream& log, char mark, std::string_view text) {
+  if (!log.file) return;
+  const date_time now = log.machine.clock.now();
+  const auto two_digits = [](int value) { return value >= 0 && value <= 99; };
+  std::string line;
+  if (two_digits(now.hour) && two_digits(now.minute) && two_digits(now.second)) {
+    line = {mark, ' '};
+    for (const int value : {now.hour, now.minute, now.second}) {
+      line += static_cast<char>('0' + value / 10);
+      line += static_cast<char>('0' + value % 10);
+      line += ':';
+    }
+    line.back() = ' ';
+    line += ' ';
+  } else {
+    line = format_text("%c %02d:%02d:%02d  ", mark, now.hour, now.minute, now.second);
+  }
+  line += text;
+  line += '\n';
+  write_line(log, line);
 }
 
 // A block the disk does not take whole is cut off again, so that a half line never runs into the
@@ -159,11 +189,7 @@ void report_written_in_place(log_stream& log, std::string_view path) {
   log_info(log, line);
 }
 
-void log_info(log_stream& log, std::string_view text) {
-  if (!log.file) return;
-  const date_time now = log.machine.clock.now();
-  write_line(log, format_text("> %02d:%02d:%02d  ", now.hour, now.minute, now.second) + std::string(text) + "\n");
-}
+void log_info(log_stream& log, std::string_view text) { write_timed_line(log, '>', text); }
 
 void log_error(log_stream& log, std::string_view text) {
   // The block is complete and the run ends here: nothing is left to write.
@@ -171,11 +197,7 @@ void log_error(log_stream& log, std::string_view text) {
   log_close(log);
 }
 
-void log_failure(log_stream& log, std::string_view text) {
-  if (!log.file) return;
-  const date_time now = log.machine.clock.now();
-  write_line(log, format_text("! %02d:%02d:%02d  ", now.hour, now.minute, now.second) + std::string(text) + "\n");
-}
+void log_failure(log_stream& log, std::string_view text) { write_timed_line(log, '!', text); }
 
 void log_close(log_stream& log) {
   if (!log.file) return;

@@ -182,6 +182,13 @@ class area_descriptions final : public description_source {
   const std::string& path_;
 };
 
+// "Reading file area #%2d; " as printf writes it, without its cost at each of a thousand areas.
+std::string reading_line(int area) {
+  std::string number = std::to_string(area);
+  if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
+  return "Reading file area #" + number + "; ";
+}
+
 // Scans one area that is not skipped. `read_ahead` holds the records a reader kept of its header
 // file, which then is neither opened nor read here; without them the file is read as it stands.
 // `opened_descriptions` is the area's description file where a reader opened it already. Answers
@@ -212,7 +219,7 @@ std::unique_ptr<input_file> scan_header_file(host machine, const scan_settings& 
 
   host_console& console = machine.console;
   // The console's line and the log's begin alike: "Reading file area #%2d; " and the name.
-  std::string line = format_text("Reading file area #%2d; ", area);
+  std::string line = reading_line(area);
   show_bullet(console);
   show(console, green, line);
   show(console, yellow, area_name);
