@@ -16,10 +16,10 @@ struct reader_settings {
   int readers = 1;
   std::size_t slots = 8;                 // files held ahead at most, the one being taken included
   std::size_t slot_size = 192 * 1024;    // bytes kept of one file at most
-  // Each read of a file a sieve looks through, at file offsets that are multiples of it: a file
-  // of up to this size takes one call, as a call costs about as much as copying 16 KB. A file
-  // without a sieve is read in one call straight into its slot.
-  std::size_t piece_size = 192 * 1024;
+  // Each read of a file a sieve looks through, at file offsets that are multiples of it (reads of
+  // 192 KB, a whole file of the benchmark's in one call, were no faster and took 0.8 MB more); a
+  // file without a sieve is read in one call straight into its slot.
+  std::size_t piece_size = 64 * 1024;
   // A file no reader has begun when it is asked for is the caller's to read, and where it would
   // wait for a reader it reads the files no reader has begun ahead itself: it works rather than
   // waits, so that readers which fall behind never make it slower than reading alone. Off, the
