@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::size_t read_size = 64 * 1024;
+constexpr std::size_t read_slack = 16;
 constexpr std::size_t write_size = 64 * 1024;
 constexpr unsigned count_varint_bytes = 3;  // a difference of counts needs 17 bits zigzagged
 constexpr unsigned size_varint_bytes = 5;
@@ -42,61 +43,13 @@ char* put_varint(char* out, std::uint32_t value) {
 
 }  // namespace
 
-namespace {
-
-constexpr std::uint64_t each_byte(std::uint8_t value) { return 0x0101010101010101ull * value; }
-constexpr std::uint64_t high_bits = each_byte(0x80), low_bits = each_byte(0x7F);
-
-// The high bit of each zero byte of `word`.
-std::uint64_t zero_bytes(std::uint64_t word) { return ~(((word & low_bits) + low_bits) | word) & high_bits; }
-// Each byte a-z of `word` as A-Z, eight at a time.
-std::uint64_t folded_letters(std::uint64_t word) {
-  const std::uint64_t seven = word & low_bits;
-  const std::uint64_t lower = (seven + each_byte(0x80 - 'a')) & ~(seven + each_byte(0x80 - 'z' - 1)) & ~word & high_bits;
-  return word ^ (lower >> 2);
-}
-// The bytes of `word` below byte `count`.
-std::uint64_t first_bytes(std::uint64_t word, std::size_t count) {
-  return count >= 8 ? word : word & ((std::uint64_t{1} << (8 * count)) - 1);
-}
-
-}  // namespace
+using namespace history_words;
 
 history_name fold_history_name(std::string_view name) {
   const std::size_t room = std::min(name.size(), history_name_room);
   char bytes[history_name_room] = {};
   std::copy_n(name.data(), room, bytes);
   return fold_history_name_in(bytes, room);
-}
-
-history_name fold_history_name_in(const char* bytes, std::size_t size) {
-  history_name folded;
-  const std::size_t room = std::min(size, history_name_room);
-  if constexpr (std::endian::native != std::endian::little) {
-    std::size_t length = 0;
-    for (; length < room && bytes[length] != '\0'; ++length) folded.bytes[length] = fold_letter(bytes[length]);
-    folded.size = static_cast<std::uint8_t>(length);
-    return folded;
-  }
-  // Every file of every area passes here: the twelve bytes are folded and cut at their first zero
-  // eight at a time.
-  std::uint64_t head, tail = 0;
-  std::memcpy(&head, bytes, 8);
-  std::memcpy(&tail, bytes + 8, 4);
-  head = first_bytes(head, room);
-  tail = room > 8 ? first_bytes(tail, room - 8) : 0;
-  std::size_t length;
-  if (const std::uint64_t zeros = zero_bytes(head)) {
-    length = static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
-  } else {
-    length = 8 + static_cast<std::size_t>(std::countr_zero(zero_bytes(tail))) / 8;  // its top four bytes are zero
-  }
-  head = folded_letters(first_bytes(head, length));
-  tail = folded_letters(length > 8 ? first_bytes(tail, length - 8) : 0);
-  std::memcpy(folded.bytes.data(), &head, 8);
-  std::memcpy(folded.bytes.data() + 8, &tail, 4);
-  folded.size = static_cast<std::uint8_t>(length);
-  return folded;
 }
 
 std::optional<std::size_t> history_area::held_position(std::size_t snapshot) const {
@@ -124,9 +77,22 @@ std::string_view damage_text(history_damage damage) {
   return "damaged";
 }
 
+// What a block read whole before its decoding reads next: nothing, and no failure.
+struct no_more_input final : input_file {
+  std::size_t read(char*, std::size_t) override { return 0; }
+  bool seek(std::uint64_t) override { return false; }
+  bool failed() const override { return false; }
+};
+
 // The file's bytes in order, read a piece at a time.
 struct history_byte_source {
-  explicit history_byte_source(std::unique_ptr<input_file> opened) : file(std::move(opened)), buffer(read_size) {}
+  // The buffer has room past the bytes it holds: the rows are decoded a few bytes at a time,
+  // and what is read past a row's end is never used.
+  explicit history_byte_source(std::unique_ptr<input_file> opened)
+      : file(std::move(opened)), buffer(read_size + read_slack) {}
+  // The bytes of `block` before `size`, read from the file already; the rest is room past them.
+  history_byte_source(std::vector<char> block, std::size_t size)
+      : file(std::make_unique<no_more_input>()), buffer(std::move(block)), filled(size), ended(true) {}
   std::unique_ptr<input_file> file;
   std::vector<char> buffer;
   std::size_t filled = 0, next = 0;
@@ -143,8 +109,8 @@ struct history_byte_source {
     if (ended) return -1;
     start += filled;
     next = 0;
-    filled = file->read(buffer.data(), buffer.size());
-    if (filled < buffer.size()) ended = true;
+    filled = file->read(buffer.data(), read_size);
+    if (filled < read_size) ended = true;
     if (filled == 0) return -1;
     return static_cast<unsigned char>(buffer[next++]);
   }
@@ -189,8 +155,8 @@ struct history_byte_source {
       start += next;
       filled -= next;
       next = 0;
-      while (filled < buffer.size() && !ended) {
-        const std::size_t asked = buffer.size() - filled;
+      while (filled < read_size && !ended) {
+        const std::size_t asked = read_size - filled;
         const std::size_t got = file->read(buffer.data() + filled, asked);
         filled += got;
         if (got < asked) ended = true;
@@ -224,6 +190,162 @@ std::uint32_t read_varint(source& in, unsigned max_bytes) {
 }
 
 
+// The name of the row decoded last, as decoding keeps it: its bytes 0 to 7 and 8 to 11 as they lie
+// in memory, the bytes past its end zero.
+struct row_name {
+  std::uint64_t low = 0, high = 0;
+  std::size_t size = 0;
+  std::uint8_t byte(std::size_t at) const {
+    return static_cast<std::uint8_t>((at < 8 ? low >> 8 * at : high >> 8 * (at - 8)) & 0xFF);
+  }
+  // The name's bytes as two numbers, first byte highest, so that they compare as names do.
+  std::uint64_t head() const { return std::endian::native == std::endian::little ? __builtin_bswap64(low) : low; }
+  std::uint64_t tail() const { return std::endian::native == std::endian::little ? __builtin_bswap64(high) : high; }
+  bool before(const row_name& other) const {
+    return head() != other.head() ? head() < other.head() : tail() < other.tail();
+  }
+  history_name folded() const {
+    history_name name;
+    std::memcpy(name.bytes.data(), &low, 8);
+    std::memcpy(name.bytes.data() + 8, &high, history_name_room - 8);
+    name.size = static_cast<std::uint8_t>(size);
+    return name;
+  }
+  void take(const history_name& name) {
+    low = high = 0;
+    std::memcpy(&low, name.bytes.data(), 8);
+    std::memcpy(&high, name.bytes.data() + 8, history_name_room - 8);
+    size = name.size;
+  }
+};
+
+// A varint of a count difference whose first byte has its top bit set, at `at`, where the three
+// bytes it may take can be read.
+std::uint32_t long_count_varint(const unsigned char*& at) {
+  const std::uint32_t first = at[0] & 0x7F, second = at[1];
+  if (second < 0x80) {
+    if (second == 0) broken(history_damage::malformed);  // not in as few bytes as it needs
+    at += 2;
+    return first | second << 7;
+  }
+  const std::uint32_t third = at[2];
+  if (third == 0 || third >= 0x80) broken(history_damage::malformed);
+  at += 3;
+  return first | (second & 0x7F) << 7 | third << 14;
+}
+
+// Decodes one row at `at`, where the most a row may take and read_slack bytes more can be read:
+// most of a history is rows, so they are decoded a word at a time with no look at the window's
+// end. `name` is the row before's name, and becomes this one's; `counts` is null when the row is
+// only checked.
+[[gnu::always_inline]] inline const unsigned char* decode_whole_row(const unsigned char* at, row_name& name, bool first, std::size_t held,
+                                      std::uint16_t* counts) {
+  const std::size_t shared = at[0], rest = at[1], size = shared + rest;
+  if (shared > name.size || size == 0 || size > history_name_room) broken(history_damage::malformed);
+  // The shared bytes of the name before, then the row's own.
+  unsigned char bytes[2 * 8 + 16];
+  std::memcpy(bytes, &name.low, 8);
+  std::memcpy(bytes + 8, &name.high, 8);
+  std::memcpy(bytes + shared, at + 2, 16);
+  row_name next;
+  std::memcpy(&next.low, bytes, 8);
+  std::memcpy(&next.high, bytes + 8, 8);
+  next.size = size;
+  const std::uint64_t low_mask = first_bytes(~std::uint64_t{0}, size);
+  const std::uint64_t high_mask = size > 8 ? first_bytes(~std::uint64_t{0}, size - 8) : 0;
+  next.low &= low_mask;
+  next.high &= high_mask;
+  // No zero byte and no letter a-z among the row's own bytes: names are kept folded.
+  const std::uint64_t own_low = low_mask & ~first_bytes(~std::uint64_t{0}, shared);
+  const std::uint64_t own_high = high_mask & ~(shared > 8 ? first_bytes(~std::uint64_t{0}, shared - 8) : 0);
+  if (((zero_bytes(next.low) | lower_letters(next.low)) & own_low) |
+      ((zero_bytes(next.high) | lower_letters(next.high)) & own_high))
+    broken(history_damage::malformed);
+  // The shared part is all the two names share, so that each history has one spelling.
+  if (shared < name.size && rest > 0 && at[2] == name.byte(shared)) broken(history_damage::malformed);
+  if (!first && !name.before(next)) broken(history_damage::out_of_order);
+  name = next;
+  at += 2 + rest;
+  std::int32_t count = 0;
+  std::size_t h = 0;
+  // The first count stands whole, most often in two bytes or three; the differences after it take
+  // one byte each, eight at a time where they do: each byte's zigzag undone at once, then added
+  // up, a count outside 0 to 65535 on the way showing in `outside`.
+  if (held > 1 && *at >= 0x80) {
+    count = static_cast<std::int32_t>(unzigzag(long_count_varint(at)));
+    if (static_cast<std::uint32_t>(count) > 0xFFFF) broken(history_damage::malformed);
+    if (counts) counts[0] = static_cast<std::uint16_t>(count);
+    h = 1;
+  }
+  std::uint32_t outside = 0;
+  while (h < held) {
+    const std::size_t n = std::min<std::size_t>(held - h, 8);
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    word = first_bytes(word, n);
+    if (word & high_bits) break;
+    word = ((word >> 1) & low_bits) ^ ((word & each_byte(1)) * 0xFF);
+    // Only checked, the counts need not be known one by one where none can leave 0 to 65535: each
+    // difference lies within 64 of 0, and their sum is that of the bytes, each 64 more.
+    if (!counts && count >= static_cast<std::int32_t>(64 * n) && count <= static_cast<std::int32_t>(0xFFFF - 64 * n)) {
+      const std::uint64_t raised = first_bytes((word ^ each_byte(64)) & low_bits, n);
+      const std::uint64_t pairs = (raised & 0x00FF00FF00FF00FFull) + (raised >> 8 & 0x00FF00FF00FF00FFull);
+      count += static_cast<std::int32_t>((pairs * 0x0001000100010001ull) >> 48) - static_cast<std::int32_t>(64 * n);
+      at += n;
+      h += n;
+      continue;
+    }
+    for (std::size_t b = 0; b < n; ++b) {
+      count += static_cast<std::int8_t>(word >> 8 * b & 0xFF);
+      outside |= static_cast<std::uint32_t>(count);
+      if (counts) counts[h + b] = static_cast<std::uint16_t>(count);
+    }
+    at += n;
+    h += n;
+  }
+  if (outside > 0xFFFF) broken(history_damage::malformed);
+  for (; h < held; ++h) {
+    // Most values of a history are small differences of counts, one byte each.
+    std::uint32_t difference = *at;
+    if (difference < 0x80) {
+      ++at;
+    } else {
+      difference = long_count_varint(at);
+    }
+    count += unzigzag(difference);
+    if (static_cast<std::uint32_t>(count) > 0xFFFF) broken(history_damage::malformed);
+    if (counts) counts[h] = static_cast<std::uint16_t>(count);
+  }
+  return at;
+}
+
+// The same of a row that may run past the window's end (the file's last bytes), a byte at a time.
+void decode_row_in(history_byte_source::window& row, row_name& name, bool first, std::size_t held,
+                   std::uint16_t* counts) {
+  const std::uint8_t shared = row.byte();
+  const std::uint8_t rest = row.byte();
+  if (shared > name.size || shared + rest == 0 || shared + rest > static_cast<int>(history_name_room))
+    broken(history_damage::malformed);
+  history_name previous = name.folded(), next = previous;
+  next.size = static_cast<std::uint8_t>(shared + rest);
+  std::fill(next.bytes.begin() + shared, next.bytes.end(), '\0');
+  for (std::size_t i = shared; i < next.size; ++i) {
+    const std::uint8_t c = row.byte();
+    if (c == 0 || static_cast<unsigned>(c - 'a') < 26u) broken(history_damage::malformed);
+    next.bytes[i] = static_cast<char>(c);
+  }
+  if (shared < previous.size && shared < next.size && next.bytes[shared] == previous.bytes[shared])
+    broken(history_damage::malformed);
+  if (!first && !(previous < next)) broken(history_damage::out_of_order);
+  name.take(next);
+  std::int32_t count = 0;
+  for (std::size_t h = 0; h < held; ++h) {
+    count += unzigzag(read_varint(row, count_varint_bytes));
+    if (static_cast<std::uint32_t>(count) > 0xFFFF) broken(history_damage::malformed);
+    if (counts) counts[h] = static_cast<std::uint16_t>(count);
+  }
+}
+
 // Decodes one area block after its number into `area`, whose vectors are reused. Without
 // `keep` the block is only checked: its files are read and judged but not kept.
 template <bool keep>
@@ -245,63 +367,38 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
   }
   if (area.held.empty()) broken(history_damage::malformed);
   const std::uint32_t files = read_varint(in, size_varint_bytes);
-  // Room for as many files as a damaged count would claim is never taken at once.
-  if (keep) {
-    area.names.reserve(std::min<std::uint32_t>(files, 1 << 16));
-    area.counts.resize(std::min<std::size_t>(files, 1 << 16) * area.held.size());
-  }
-  history_name previous;
-  // The most a row takes: its two length bytes, its name and three bytes a count.
   const std::size_t held = area.held.size();
+  // Room for as many files as a damaged count would claim is never taken at once.
+  const std::size_t room = keep ? std::min<std::size_t>(files, 1 << 16) : 0;
+  if (keep) {
+    area.names.resize(room);
+    area.counts.resize(room * held);
+  }
+  row_name name;
+  // The most a row takes: its two length bytes, its name and three bytes a count.
   const std::size_t row_room = 2 + history_name_room + 3 * held;
-  for (std::uint32_t f = 0; f < files; ++f) {
+  for (std::uint32_t f = 0; f < files;) {
     history_byte_source::window row = in.open_window(row_room);
-    // Where the whole row may lie in the window, no byte of it needs a look at the window's end.
-    const bool whole = static_cast<std::size_t>(row.end - row.at) >= row_room;
-    const std::uint8_t shared = whole ? *row.at++ : row.byte();
-    const std::uint8_t rest = whole ? *row.at++ : row.byte();
-    if (shared > previous.size || shared + rest == 0 || shared + rest > static_cast<int>(history_name_room))
-      broken(history_damage::malformed);
-    history_name name = previous;
-    name.size = static_cast<std::uint8_t>(shared + rest);
-    std::fill(name.bytes.begin() + shared, name.bytes.end(), '\0');
-    for (std::size_t i = shared; i < name.size; ++i) {
-      const std::uint8_t c = whole ? *row.at++ : row.byte();
-      // No zero byte, and no letter a-z: names are kept folded.
-      if (c == 0 || static_cast<unsigned>(c - 'a') < 26u) broken(history_damage::malformed);
-      name.bytes[i] = static_cast<char>(c);
-    }
-    // The shared part is all the two names share, so that each history has one spelling.
-    if (shared < previous.size && shared < name.size && name.bytes[shared] == previous.bytes[shared])
-      broken(history_damage::malformed);
-    if (f > 0 && !(previous < name)) broken(history_damage::out_of_order);
-    if (keep) area.names.push_back(name);
-    previous = name;
-    std::uint16_t* counts = nullptr;
-    if (keep) {
-      if (area.counts.size() < (f + 1) * held) area.counts.resize(std::max<std::size_t>(2 * area.counts.size(), (f + 1) * held));
-      counts = area.counts.data() + f * held;
-    }
-    std::int32_t count = 0;
-    const unsigned char* at = row.at;
-    for (std::size_t h = 0; h < held; ++h) {
-      // Most values of a history are small differences of counts, one byte each.
-      std::uint32_t difference;
-      if ((whole || at < row.end) && *at < 0x80) {
-        difference = *at++;
-      } else {
-        row.at = at;
-        difference = read_varint(row, count_varint_bytes);
-        at = row.at;
+    do {
+      if (keep && f == area.names.size()) {
+        area.names.resize(2 * area.names.size());
+        area.counts.resize(area.names.size() * held);
       }
-      count += unzigzag(difference);
-      if (static_cast<std::uint32_t>(count) > 0xFFFF) broken(history_damage::malformed);
-      if (keep) counts[h] = static_cast<std::uint16_t>(count);
-    }
-    row.at = at;
+      std::uint16_t* const counts = keep ? area.counts.data() + f * held : nullptr;
+      if (static_cast<std::size_t>(row.end - row.at) >= row_room) {
+        row.at = decode_whole_row(row.at, name, f == 0, held, counts);
+      } else {
+        decode_row_in(row, name, f == 0, held, counts);
+      }
+      if (keep) area.names[f] = name.folded();
+      ++f;
+    } while (f < files && static_cast<std::size_t>(row.end - row.at) >= row_room);
     in.close_window(row);
   }
-  if (keep) area.counts.resize(static_cast<std::size_t>(files) * held);
+  if (keep) {
+    area.names.resize(files);
+    area.counts.resize(static_cast<std::size_t>(files) * held);
+  }
 }
 
 }  // namespace
@@ -340,20 +437,22 @@ history_damage history_reader::check() {
       dates.push_back(date);
     }
     history_area scratch;
-    std::vector<std::pair<std::uint16_t, std::uint64_t>> offsets;
+    std::vector<area_place> offsets;
     std::vector<std::uint16_t> order;
     for (;;) {
       const std::uint16_t number = in.u16();
       if (number == 0) break;
-      offsets.emplace_back(number, in.position());
+      const std::uint64_t begin = in.position();
       order.push_back(number);
       read_area_block<false>(in, dates.size(), number, scratch);
+      offsets.push_back({number, begin, in.position()});
     }
     if (in.get() >= 0) broken(history_damage::malformed);
     if (in.file->failed()) broken(history_damage::unreadable);
-    std::sort(offsets.begin(), offsets.end());
+    std::sort(offsets.begin(), offsets.end(),
+              [](const area_place& a, const area_place& b) { return a.number < b.number; });
     for (std::size_t i = 1; i < offsets.size(); ++i)
-      if (offsets[i].first == offsets[i - 1].first) broken(history_damage::out_of_order);
+      if (offsets[i].number == offsets[i - 1].number) broken(history_damage::out_of_order);
     snapshots_ = std::move(dates);
     offsets_ = std::move(offsets);
     order_ = std::move(order);
@@ -363,29 +462,56 @@ history_damage history_reader::check() {
   return history_damage::none;
 }
 
-std::optional<std::uint64_t> history_reader::offset_of(std::uint16_t number) const {
-  const auto at = std::lower_bound(offsets_.begin(), offsets_.end(), std::pair<std::uint16_t, std::uint64_t>(number, 0));
-  if (at == offsets_.end() || at->first != number) return std::nullopt;
-  return at->second;
+const history_reader::area_place* history_reader::place_of(std::uint16_t number) const {
+  const auto at = std::lower_bound(offsets_.begin(), offsets_.end(), number,
+                                   [](const area_place& place, std::uint16_t n) { return place.number < n; });
+  if (at == offsets_.end() || at->number != number) return nullptr;
+  return &*at;
 }
 
 std::optional<history_area> history_reader::read_area(std::uint16_t number) {
-  const std::optional<std::uint64_t> offset = offset_of(number);
-  if (!offset) return std::nullopt;
+  std::optional<std::vector<char>> block = read_area_block_bytes(number);
+  if (!block) return std::nullopt;
+  return decode_area(number, std::move(*block));
+}
+
+std::optional<std::vector<char>> history_reader::read_area_block_bytes(std::uint16_t number) {
+  const area_place* const place = place_of(number);
+  if (!place) return std::nullopt;
+  const auto size = static_cast<std::size_t>(place->end - place->begin);
+  // Room past the bytes for the rows' decoding, which reads a few bytes ahead.
+  std::vector<char> block(size + read_slack);
+  if (!source_->seek(place->begin)) return std::nullopt;
+  history_byte_source& in = *source_;
+  for (std::size_t done = 0; done < size;) {
+    history_byte_source::window window = in.open_window(std::min(size - done, read_size));
+    const std::size_t part = std::min<std::size_t>(size - done, static_cast<std::size_t>(window.end - window.at));
+    if (part == 0) return std::nullopt;
+    std::memcpy(block.data() + done, window.at, part);
+    window.at += part;
+    in.close_window(window);
+    done += part;
+  }
+  return block;
+}
+
+std::optional<history_area> history_reader::decode_area(std::uint16_t number, std::vector<char> block) const {
+  if (!place_of(number) || block.size() < read_slack) return std::nullopt;
+  const std::size_t size = block.size() - read_slack;
+  history_byte_source in(std::move(block), size);
   history_area area;
   try {
-    if (!source_->seek(*offset)) return std::nullopt;
-    read_area_block<true>(*source_, snapshots_.size(), number, area);
+    read_area_block<true>(in, snapshots_.size(), number, area);
   } catch (const history_broken&) {
     return std::nullopt;
   }
+  // The block is the area's, whole, as it was when checked.
+  if (in.position() != size) return std::nullopt;
   return area;
 }
 
 namespace {
 
-// The most one row of an area takes: its two length bytes, its name, three bytes a count.
-constexpr std::size_t row_limit = 2 + history_name_room + 3 * history_snapshot_limit;
 // An area's number, its mask and its number of files.
 constexpr std::size_t area_head_limit = 2 + (history_snapshot_limit + 7) / 8 + size_varint_bytes;
 
@@ -405,7 +531,7 @@ std::size_t shared_bytes(const history_name& a, const history_name& b) {
 }  // namespace
 
 history_writer::history_writer(output_file& output, const std::vector<calendar_date>& snapshots)
-    : output_(output), snapshot_count_(snapshots.size()), buffer_(write_size + row_limit + area_head_limit) {
+    : output_(output), snapshot_count_(snapshots.size()), buffer_(write_size) {
   std::string head(history_signature);
   put_u8(head, history_version);
   put_u16(head, static_cast<unsigned>(snapshots.size()));
@@ -428,30 +554,53 @@ void history_writer::append(std::string_view bytes) {
 }
 
 void history_writer::write_area(const history_area& area) {
-  if (used_ >= write_size) flush();
-  char* out = buffer_.data() + used_;
+  encode_area(area, encoded_);
+  write_encoded(encoded_);
+}
+
+void history_writer::encode_area(const history_area& area, std::vector<char>& bytes) const {
+  const std::size_t held = area.held.size();
+  // The most the area takes: its number, mask and count, and each row at its longest.
+  bytes.resize(area_head_limit + area.names.size() * (2 + history_name_room + 3 * held));
+  char* out = bytes.data();
   *out++ = static_cast<char>(area.number & 0xFF);
   *out++ = static_cast<char>(area.number >> 8);
   const std::size_t mask_bytes = (snapshot_count_ + 7) / 8;
   std::fill_n(out, mask_bytes, '\0');
   for (const std::uint16_t snapshot : area.held) out[snapshot / 8] = static_cast<char>(out[snapshot / 8] | 1 << snapshot % 8);
   out = put_varint(out + mask_bytes, static_cast<std::uint32_t>(area.names.size()));
-  used_ = static_cast<std::size_t>(out - buffer_.data());
-  const std::size_t held = area.held.size();
   const history_name* previous = nullptr;
   for (std::size_t row = 0; row < area.names.size(); ++row) {
-    if (used_ >= write_size) flush();
-    out = buffer_.data() + used_;
     const history_name& name = area.names[row];
     const std::size_t shared = previous ? shared_bytes(*previous, name) : 0;
     *out++ = static_cast<char>(shared);
     *out++ = static_cast<char>(name.size - shared);
-    // All twelve bytes are copied, the row's room has them, and the next row writes over the rest.
+    // All twelve bytes are copied, the row's room has them, and the rest of the row writes over
+    // those past the name.
     std::memcpy(out, name.bytes.data() + shared, history_name_room - shared);
     out += name.size - shared;
     const std::uint16_t* const counts = area.counts.data() + row * held;
     std::int32_t before = 0;
-    for (std::size_t h = 0; h < held; ++h) {
+    std::size_t h = 0;
+    // Eight differences at a time while each takes one byte.
+    for (; h + 8 <= held; h += 8) {
+      std::uint64_t word = 0;
+      std::uint32_t large = 0;
+      for (unsigned b = 0; b < 8; ++b) {
+        const std::int32_t count = counts[h + b];
+        const std::uint32_t difference = zigzag(count - before);
+        large |= difference;
+        word |= static_cast<std::uint64_t>(difference) << 8 * b;
+        before = count;
+      }
+      if (large >= 0x80) {
+        before = h > 0 ? counts[h - 1] : 0;
+        break;
+      }
+      std::memcpy(out, &word, 8);
+      out += 8;
+    }
+    for (; h < held; ++h) {
       const std::int32_t count = counts[h];
       const std::uint32_t difference = zigzag(count - before);
       // Most differences take one byte.
@@ -462,10 +611,12 @@ void history_writer::write_area(const history_area& area) {
       }
       before = count;
     }
-    used_ = static_cast<std::size_t>(out - buffer_.data());
     previous = &name;
   }
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
 }
+
+void history_writer::write_encoded(const std::vector<char>& bytes) { append(std::string_view(bytes.data(), bytes.size())); }
 
 bool history_writer::finish() {
   std::string end;

@@ -65,11 +65,61 @@ struct history_name {
     return a.head() == b.head() && a.tail() == b.tail();
   }
 };
+// Bytes eight at a time, for the names and the counts: every file of every area passes here.
+namespace history_words {
+constexpr std::uint64_t each_byte(std::uint8_t value) { return 0x0101010101010101ull * value; }
+inline constexpr std::uint64_t high_bits = each_byte(0x80), low_bits = each_byte(0x7F);
+// The high bit of each zero byte of `word`.
+inline std::uint64_t zero_bytes(std::uint64_t word) { return ~(((word & low_bits) + low_bits) | word) & high_bits; }
+// The high bit of each byte a-z of `word`.
+inline std::uint64_t lower_letters(std::uint64_t word) {
+  const std::uint64_t seven = word & low_bits;
+  return (seven + each_byte(0x80 - 'a')) & ~(seven + each_byte(0x80 - 'z' - 1)) & ~word & high_bits;
+}
+// Each byte a-z of `word` as A-Z.
+inline std::uint64_t folded_letters(std::uint64_t word) { return word ^ (lower_letters(word) >> 2); }
+// The bytes of `word` below byte `count`.
+inline std::uint64_t first_bytes(std::uint64_t word, std::size_t count) {
+  return count >= 8 ? word : word & ((std::uint64_t{1} << (8 * count)) - 1);
+}
+}  // namespace history_words
+
 // The name of a file as the history keeps it: up to its first zero byte and at most 12 bytes, a-z
 // folded to A-Z.
 history_name fold_history_name(std::string_view name);
 // The same of the first `size` bytes at `bytes`, where all twelve bytes of a name's room may be read.
-history_name fold_history_name_in(const char* bytes, std::size_t size);
+inline history_name fold_history_name_in(const char* bytes, std::size_t size) {
+  using namespace history_words;
+  history_name folded;
+  const std::size_t room = size < history_name_room ? size : history_name_room;
+  if constexpr (std::endian::native != std::endian::little) {
+    std::size_t length = 0;
+    for (; length < room && bytes[length] != '\0'; ++length) {
+      const char c = bytes[length];
+      folded.bytes[length] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    folded.size = static_cast<std::uint8_t>(length);
+    return folded;
+  }
+  // The twelve bytes are folded and cut at their first zero eight at a time.
+  std::uint64_t head, tail = 0;
+  std::memcpy(&head, bytes, 8);
+  std::memcpy(&tail, bytes + 8, 4);
+  head = first_bytes(head, room);
+  tail = room > 8 ? first_bytes(tail, room - 8) : 0;
+  std::size_t length;
+  if (const std::uint64_t zeros = zero_bytes(head)) {
+    length = static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+  } else {
+    length = 8 + static_cast<std::size_t>(std::countr_zero(zero_bytes(tail))) / 8;  // its top four bytes are zero
+  }
+  head = folded_letters(first_bytes(head, length));
+  tail = folded_letters(length > 8 ? first_bytes(tail, length - 8) : 0);
+  std::memcpy(folded.bytes.data(), &head, 8);
+  std::memcpy(folded.bytes.data() + 8, &tail, 4);
+  folded.size = static_cast<std::uint8_t>(length);
+  return folded;
+}
 
 // One area of the history, whole: which of the file's snapshots hold it, and for each file (in
 // ascending order of name) its count in each of those, oldest first.
@@ -118,18 +168,26 @@ class history_reader {
   const std::vector<calendar_date>& snapshots() const { return snapshots_; }
   // The areas, in the order of the file.
   const std::vector<std::uint16_t>& areas() const { return order_; }
-  bool holds_area(std::uint16_t number) const { return offset_of(number).has_value(); }
+  bool holds_area(std::uint16_t number) const { return place_of(number) != nullptr; }
   // Area `number` whole; nothing when the file does not hold it, or when it no longer reads as it
   // did when checked (the file changed meanwhile).
   std::optional<history_area> read_area(std::uint16_t number);
+  // The same in two steps, so that several threads may decode areas while one reads: the bytes of
+  // the area's block (with a few bytes of room after them), then, on any thread, those decoded.
+  std::optional<std::vector<char>> read_area_block_bytes(std::uint16_t number);
+  std::optional<history_area> decode_area(std::uint16_t number, std::vector<char> block) const;
 
  private:
-  // Where area `number` begins in the file; nothing when the file does not hold it.
-  std::optional<std::uint64_t> offset_of(std::uint16_t number) const;
+  struct area_place {
+    std::uint16_t number;
+    std::uint64_t begin, end;  // the block after the area's number
+  };
+  // Where area `number` lies in the file; null when the file does not hold it.
+  const area_place* place_of(std::uint16_t number) const;
   std::unique_ptr<history_byte_source> source_;
   std::vector<calendar_date> snapshots_;
-  std::vector<std::pair<std::uint16_t, std::uint64_t>> offsets_;  // by area number: where it begins
-  std::vector<std::uint16_t> order_;                              // the areas in the order of the file
+  std::vector<area_place> offsets_;   // by area number
+  std::vector<std::uint16_t> order_;  // the areas in the order of the file
 };
 
 // Writes a history through a buffer into `output`. Every write reports failure through `failed`;
@@ -140,6 +198,10 @@ class history_writer {
   history_writer(output_file& output, const std::vector<calendar_date>& snapshots);
   // One area; its `held` counts the snapshots given above.
   void write_area(const history_area& area);
+  // The same in two steps, so that areas may be encoded on several threads while one writes: the
+  // area's bytes into `bytes`, then those bytes, each area's in the order of the file.
+  void encode_area(const history_area& area, std::vector<char>& bytes) const;
+  void write_encoded(const std::vector<char>& bytes);
   // The end mark, and everything still buffered; false when any write failed.
   bool finish();
   bool failed() const { return failed_; }
@@ -149,7 +211,8 @@ class history_writer {
   void flush();
   output_file& output_;
   std::size_t snapshot_count_;
-  std::vector<char> buffer_;  // room for a piece to write and one more row
+  std::vector<char> buffer_;  // a piece to write
   std::size_t used_ = 0;
+  std::vector<char> encoded_;  // write_area's area
   bool failed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,6 +88,45 @@ TEST(HistoryFile, AreasReadBackAsWritten) {
   EXPECT_EQ(3, area->count_at(*area->find(fold_history_name("ReadMe")), 1));
 }
 
+TEST(HistoryFile, CountsOfEveryWidthReadBackAsWritten) {
+  // Rows are decoded eight counts at a time where each difference takes one byte: counts that
+  // climb and fall by up to 64 and past it, near 0 and near 65535, for areas of 1 to 20 snapshots,
+  // with enough rows that most lie well before the end of the file.
+  std::vector<calendar_date> snapshots;
+  for (std::uint16_t d = 1; d <= 20; ++d) snapshots.push_back({2026, 11, d});
+  const std::uint16_t starts[] = {0, 1, 63, 64, 200, 447, 448, 9000, 65087, 65535};
+  const int steps[] = {0, 1, -1, 31, -32, 63, -64, 64, -65, 300, -8191, 8192};
+  std::vector<history_area> areas;
+  for (std::uint16_t held = 1; held <= 20; ++held) {
+    history_area area;
+    area.number = held;
+    for (std::uint16_t s = 0; s < held; ++s) area.held.push_back(static_cast<std::uint16_t>(20 - held + s));
+    int row = 0;
+    for (const std::uint16_t start : starts) {
+      for (const int step : steps) {
+        area.names.push_back(fold_history_name("F" + std::to_string(100000 + row++)));
+        int count = start;
+        for (std::uint16_t s = 0; s < held; ++s) {
+          area.counts.push_back(static_cast<std::uint16_t>(count));
+          // Each step taken while the count stays within 0 to 65535, turned back where it would not.
+          const int next = count + (s % 3 == 2 ? -step : step);
+          count = next < 0 || next > 65535 ? count - (s % 3 == 2 ? -step : step) : next;
+          count = std::clamp(count, 0, 65535);
+        }
+      }
+    }
+    areas.push_back(std::move(area));
+  }
+  const std::unique_ptr<opened> o = open_history(history_bytes(snapshots, areas));
+  ASSERT_EQ(history_damage::none, o->damage);
+  for (const history_area& area : areas) {
+    SCOPED_TRACE(area.number);
+    const std::optional<history_area> got = o->reader->read_area(area.number);
+    ASSERT_TRUE(got);
+    expect_same_area(area, *got);
+  }
+}
+
 TEST(HistoryFile, StaysWithinAFewBytesPerFileAndSnapshot) {
   // Files downloaded now and then, named as an archive names them: two bytes per file and
   // snapshot at most, names included.
@@ -160,11 +200,30 @@ TEST(HistoryFile, DamageOfEachKind) {
       {changed(first_name + 11, "\x80\x00"), history_damage::malformed, "a varint longer than it needs"},
       {sound + "x", history_damage::malformed, "bytes after the end mark"},
   };
+  // Each damage as the file's last bytes, and again with a long area after it: rows near the end
+  // of the file are decoded a byte at a time, the others a word at a time.
+  history_area long_area;
+  long_area.number = 40;
+  long_area.held = {0, 1, 2};
+  for (int f = 0; f < 2000; ++f) {
+    long_area.names.push_back(fold_history_name("LONG" + std::to_string(1000 + f)));
+    long_area.counts.insert(long_area.counts.end(), {7, 70, 700});
+  }
+  std::vector<history_area> three_areas = two_areas;
+  three_areas.push_back(long_area);
+  const std::string longer = history_bytes(three_days, three_areas);
+  ASSERT_EQ(sound.substr(0, sound.size() - 2), longer.substr(0, sound.size() - 2));
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     const std::unique_ptr<opened> o = open_history(r.bytes);
     EXPECT_EQ(r.damage, o->damage);
     EXPECT_TRUE(o->reader->snapshots().empty());
+    // The same damage with the long area after its area, where the damage lies in an area.
+    const bool in_an_area = r.bytes.size() >= sound.size() && r.bytes.compare(0, areas, sound, 0, areas) == 0 &&
+                            r.bytes.compare(r.bytes.size() - 2, 2, std::string(2, '\0')) == 0;
+    if (!in_an_area) continue;
+    const std::unique_ptr<opened> before_more = open_history(r.bytes.substr(0, r.bytes.size() - 2) + longer.substr(sound.size() - 2));
+    EXPECT_EQ(r.damage, before_more->damage) << "with an area after it";
   }
 }
 

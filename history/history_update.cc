@@ -5,10 +5,14 @@
 
 namespace {
 
-// How far the threads may run ahead of the scan, and behind it: a few areas each, so that memory
-// stays bounded however many areas the board has.
-constexpr std::size_t areas_read_ahead = 4;
-constexpr std::size_t areas_to_write = 4;
+// The threads that read the old areas ahead of the scan, and those that merge behind it: on a
+// machine of a few processors, the history's decoding and encoding then keep pace with the scan.
+constexpr std::size_t reading_threads = 1;
+constexpr std::size_t merging_threads = 2;
+// How far they may run ahead of the scan, and behind it: a few areas each, so that memory stays
+// bounded however many areas the board has.
+constexpr std::size_t areas_read_ahead = 6;
+constexpr std::size_t areas_to_write = 6;
 
 }  // namespace
 
@@ -41,7 +45,7 @@ history_update::history_update(host_files& files, std::string history_path, std:
   if (!temp_->created()) return;
   writer_ = std::make_unique<history_writer>(temp_->output(), snapshots);
   writing_ = true;
-  writer_thread_ = std::thread(&history_update::write_loop, this);
+  for (std::size_t t = 0; t < merging_threads; ++t) merge_threads_.emplace_back(&history_update::merge_loop, this);
 }
 
 history_update::~history_update() {
@@ -65,8 +69,11 @@ void history_update::plan_areas(const std::vector<int>& areas) {
     planned[number] = true;
     order.push_back(number);
   }
+  read_ahead_.resize(order.size());
+  read_state_.assign(order.size(), ahead::pending);
+  read_order_ = std::move(order);
   reading_ahead_ = true;
-  reader_thread_ = std::thread(&history_update::read_ahead_loop, this, std::move(order));
+  for (std::size_t t = 0; t < reading_threads; ++t) reader_threads_.emplace_back(&history_update::read_ahead_loop, this);
 }
 
 void history_update::begin_area(std::uint16_t number) {
@@ -80,17 +87,9 @@ void history_update::begin_area(std::uint16_t number) {
   visited_[number] = true;
   if (reader_ && reader_->holds_area(number)) old_area_ = reading_ahead_ ? next_read_ahead(number) : read_old_area(number);
   if (old_area_ && plan_.compared) compared_position_ = old_area_->area.held_position(*plan_.compared);
+  // Room for as many files as the old area holds, or as the area before had.
+  today_.reserve(std::max(old_area_ ? old_area_->area.names.size() : 0, files_before_));
 }
-
-namespace {
-
-std::size_t name_hash(const history_name& name, unsigned shift) {
-  return static_cast<std::size_t>((name.head() * 0x9E3779B97F4A7C15ull ^ name.tail() * 0xC2B2AE3D27D4EB4Full) >> shift);
-}
-
-unsigned slot_shift(std::size_t slots) { return static_cast<unsigned>(64 - std::countr_zero(slots)); }
-
-}  // namespace
 
 history_update::old_area::old_area(history_area read) : area(std::move(read)) {
   // At most half full, so that a name is found, or found missing, in a probe or two.
@@ -104,30 +103,13 @@ history_update::old_area::old_area(history_area read) : area(std::move(read)) {
   }
 }
 
-std::uint32_t history_update::old_area::row_of(const history_name& name) const {
-  const std::size_t size = slots.size();
-  for (std::size_t at = name_hash(name, slot_shift(size));; at = (at + 1) & (size - 1)) {
-    const std::uint32_t slot = slots[at];
-    if (slot == 0) return no_row;
-    if (area.names[slot - 1] == name) return slot - 1;
-  }
-}
-
 std::optional<std::uint16_t> history_update::add_file(std::string_view name, std::uint16_t downloads) {
-  if (!in_area_ || !tracked_) return std::nullopt;
+  if (!tracked_) return std::nullopt;
   return add_file(fold_history_name(name), downloads);
 }
 
-std::optional<std::uint16_t> history_update::add_file(const history_name& folded, std::uint16_t downloads) {
-  if (!in_area_ || !tracked_ || folded.size == 0) return std::nullopt;
-  const std::uint32_t row = old_area_ ? old_area_->row_of(folded) : no_row;
-  today_.push_back({folded, downloads, row});
-  if (!compared_position_) return std::nullopt;
-  // A file the snapshot does not hold came since: all its downloads are new.
-  return window_downloads(downloads, row != no_row ? old_area_->area.count_at(row, *compared_position_) : 0);
-}
-
 void history_update::end_area() {
+  files_before_ = today_.size();
   if (in_area_ && tracked_ && writer_) {
     merge_task task;
     task.number = area_number_;
@@ -135,7 +117,7 @@ void history_update::end_area() {
     task.today = std::move(today_);
     hand_over(std::move(task));
   }
-  in_area_ = false;
+  in_area_ = tracked_ = false;
   today_ = {};
   old_area_.reset();
 }
@@ -145,7 +127,7 @@ void history_update::finish_scan() {
   finished_ = true;
   stop_reading_ahead();
   if (!writer_) return;
-  // The old history is read from here on by the writing thread alone.
+  // The areas the scan did not read are read by the merging threads.
   if (reader_) {
     for (const std::uint16_t number : reader_->areas()) {
       if (visited_[number]) continue;
@@ -162,7 +144,8 @@ void history_update::finish_scan() {
 
 bool history_update::put_in_place(host_clock& clock) {
   finish_scan();
-  if (writer_thread_.joinable()) writer_thread_.join();
+  for (std::thread& thread : merge_threads_) thread.join();
+  merge_threads_.clear();
   if (write_failure_) std::rethrow_exception(write_failure_);
   // Closed first, so that the new file can take its place on every host.
   reader_.reset();
@@ -171,7 +154,13 @@ bool history_update::put_in_place(host_clock& clock) {
 }
 
 std::shared_ptr<const history_update::old_area> history_update::read_old_area(std::uint16_t number) {
-  std::optional<history_area> area = reader_->read_area(number);
+  std::optional<std::vector<char>> block;
+  {
+    const std::lock_guard lock(file_mutex_);
+    block = reader_->read_area_block_bytes(number);
+  }
+  std::optional<history_area> area;
+  if (block) area = reader_->decode_area(number, std::move(*block));
   // An area the old history holds but that no longer reads (a read the host fails, or the file
   // changed since it was checked) would be lost with it: the old history then stands.
   if (!area) {
@@ -183,102 +172,140 @@ std::shared_ptr<const history_update::old_area> history_update::read_old_area(st
 
 std::shared_ptr<const history_update::old_area> history_update::next_read_ahead(std::uint16_t number) {
   std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [&] { return !read_ahead_.empty() || read_ahead_done_; });
-    if (read_ahead_.empty()) break;
-    auto [ahead_number, area] = std::move(read_ahead_.front());
-    read_ahead_.pop_front();
-    changed_.notify_all();
+  while (next_to_take_ < read_order_.size()) {
+    const std::size_t at = next_to_take_;
+    area_read_.wait(lock, [&] { return read_state_[at] != ahead::pending; });
+    ++next_to_take_;
+    room_to_read_.notify_one();
+    std::shared_ptr<const old_area> area = std::move(read_ahead_[at]);
     // Areas the scan leaves out after all (the list security) are passed over.
-    if (ahead_number == number) return area;
+    if (read_order_[at] != number) continue;
+    if (read_state_[at] == ahead::read) return area;
+    break;
   }
-  // Not in the plan after all: the reading thread is done with the file, so it is read here.
+  // Not in the plan after all, or not read ahead: it is read here.
   lock.unlock();
   return read_old_area(number);
 }
 
-void history_update::read_ahead_loop(std::vector<std::uint16_t> order) {
-  try {
-    for (const std::uint16_t number : order) {
-      std::shared_ptr<const old_area> area = read_old_area(number);
+void history_update::read_ahead_loop() {
+  for (;;) {
+    std::size_t at;
+    {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return read_ahead_.size() < areas_read_ahead || stop_; });
-      if (stop_) break;
-      read_ahead_.emplace_back(number, std::move(area));
-      changed_.notify_all();
+      room_to_read_.wait(lock, [&] {
+        return stop_reading_ || next_to_read_ >= read_order_.size() || next_to_read_ < next_to_take_ + areas_read_ahead;
+      });
+      if (stop_reading_ || next_to_read_ >= read_order_.size()) return;
+      at = next_to_read_++;
     }
-  } catch (...) {
-    // No room for an area: the scan reads it itself, and meets the same want there.
+    std::shared_ptr<const old_area> area;
+    ahead state = ahead::read;
+    try {
+      area = read_old_area(read_order_[at]);
+    } catch (...) {
+      // No room for an area: the scan reads it itself, and meets the same want there.
+      state = ahead::left;
+    }
+    const std::lock_guard lock(mutex_);
+    read_ahead_[at] = std::move(area);
+    read_state_[at] = state;
+    if (at == next_to_take_) area_read_.notify_one();
   }
-  const std::lock_guard lock(mutex_);
-  read_ahead_done_ = true;
-  changed_.notify_all();
 }
 
 void history_update::stop_reading_ahead() {
-  if (!reader_thread_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);
-    stop_ = true;
-    changed_.notify_all();
+    stop_reading_ = true;
+    room_to_read_.notify_all();
   }
-  reader_thread_.join();
+  for (std::thread& thread : reader_threads_) thread.join();
+  reader_threads_.clear();
   reading_ahead_ = false;
   read_ahead_.clear();
 }
 
 void history_update::hand_over(merge_task task) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return to_write_.size() < areas_to_write || !writing_; });
-  if (!writing_) return;  // the writing thread ended early: the history is not put in place
-  to_write_.push_back(std::move(task));
-  changed_.notify_all();
+  room_to_hand_over_.wait(lock, [&] { return jobs_.size() < areas_to_write || !writing_; });
+  if (!writing_) return;  // the merging ended early: the history is not put in place
+  jobs_.emplace_back().task = std::move(task);
+  job_waiting_.notify_one();
 }
 
-void history_update::write_loop() {
+void history_update::merge_loop() {
+  merge_room room;
   try {
     for (;;) {
-      merge_task task;
+      merge_job* job;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !to_write_.empty() || !writing_; });
+        job_waiting_.wait(lock, [&] { return unclaimed_ < jobs_.size() || !writing_; });
         if (!writing_) return;
-        task = std::move(to_write_.front());
-        to_write_.pop_front();
-        changed_.notify_all();
+        // A deque keeps its elements in place as others come and go at its ends.
+        job = &jobs_[unclaimed_++];
       }
-      if (task.last) {
-        writer_->finish();
-        break;
+      merge_task& task = job->task;
+      if (!task.last) {
+        if (task.read_old) task.old = read_old_area(task.number);
+        if (!task.read_old || task.old) merge_area(task, room, job->bytes);
       }
-      if (task.read_old) task.old = read_old_area(task.number);
-      if (task.read_old && !task.old) continue;
-      write_merged(task.number, task.old ? &task.old->area : nullptr, task.today ? &*task.today : nullptr);
+      std::unique_lock lock(mutex_);
+      job->done = true;
+      if (writing_in_turn_) continue;
+      // This thread writes what is merged at the front, in order, while the others merge on.
+      writing_in_turn_ = true;
+      while (writing_ && !jobs_.empty() && jobs_.front().done) {
+        merge_job front = std::move(jobs_.front());
+        jobs_.pop_front();
+        --unclaimed_;
+        room_to_hand_over_.notify_one();
+        lock.unlock();
+        if (front.task.last) {
+          writer_->finish();
+        } else if (!front.bytes.empty()) {
+          writer_->write_encoded(front.bytes);
+        }
+        lock.lock();
+        if (front.task.last) stop_merging();
+      }
+      writing_in_turn_ = false;
     }
   } catch (...) {
-    write_failure_ = std::current_exception();
+    const std::lock_guard lock(mutex_);
+    if (!write_failure_) write_failure_ = std::current_exception();
+    stop_merging();
   }
-  const std::lock_guard lock(mutex_);
+}
+
+void history_update::stop_merging() {
   writing_ = false;
-  changed_.notify_all();
+  job_waiting_.notify_all();
+  room_to_hand_over_.notify_all();
 }
 
 void history_update::stop_writing() {
-  if (!writer_thread_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);
-    writing_ = false;
-    changed_.notify_all();
+    stop_merging();
   }
-  writer_thread_.join();
+  for (std::thread& thread : merge_threads_) thread.join();
+  merge_threads_.clear();
 }
 
-void history_update::write_merged(std::uint16_t number, const history_area* old, std::vector<scanned_file>* today) {
-  if (!writer_ || writer_->failed()) return;
-  history_area merged;
-  merged.number = old ? old->number : number;
+void history_update::merge_area(const merge_task& task, merge_room& room, std::vector<char>& bytes) const {
+  const history_area* const old = task.old ? &task.old->area : nullptr;
+  const std::vector<scanned_file>* const today = task.today ? &*task.today : nullptr;
+  bytes.clear();
+  history_area& merged = room.merged;
+  merged.number = old ? old->number : task.number;
+  merged.held.clear();
+  merged.names.clear();
+  merged.counts.clear();
   // Each kept snapshot that holds the area: where its counts stand in the old area's rows.
-  std::vector<std::size_t> carried;
+  std::vector<std::size_t>& carried = room.carried;
+  carried.clear();
   for (std::size_t k = 0; old && k < plan_.kept.size(); ++k) {
     if (const std::optional<std::size_t> position = old->held_position(plan_.kept[k])) {
       carried.push_back(*position);
@@ -288,13 +315,15 @@ void history_update::write_merged(std::uint16_t number, const history_area* old,
   if (today) merged.held.push_back(static_cast<std::uint16_t>(plan_.kept.size()));
   if (merged.held.empty()) return;  // no snapshot kept holds the area any more
 
-  std::vector<scanned_file> none;
-  std::vector<scanned_file>& files = today ? *today : none;
+  static const std::vector<scanned_file> none;
+  const std::vector<scanned_file>& files = today ? *today : none;
   const std::size_t old_rows = old ? old->names.size() : 0;
   // Today's files the old area holds stand in the order of its rows; a name held twice is known by
   // its first record, as the board finds it.
-  std::vector<std::uint32_t> first_today(old_rows, no_row);
-  std::vector<scanned_file> fresh;
+  std::vector<std::uint32_t>& first_today = room.first_today;
+  first_today.assign(old_rows, no_row);
+  std::vector<scanned_file>& fresh = room.fresh;
+  fresh.clear();
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::uint32_t row = files[i].old_row;
     if (row == no_row) {
@@ -311,35 +340,37 @@ void history_update::write_merged(std::uint16_t number, const history_area* old,
                           [](const scanned_file& a, const scanned_file& b) { return a.name == b.name; }),
               fresh.end());
 
-  merged.names.reserve(old_rows + fresh.size());
-  merged.counts.reserve((old_rows + fresh.size()) * merged.held.size());
+  const std::size_t width = merged.held.size();
+  merged.names.resize(old_rows + fresh.size());
+  merged.counts.resize((old_rows + fresh.size()) * width);
+  std::size_t rows = 0;
   const std::size_t held = old ? old->held.size() : 0;
   std::size_t o = 0, t = 0;
   while (o < old_rows || t < fresh.size()) {
     // A name is either the old area's or one that came since, never both.
     const bool from_old = o < old_rows && (t == fresh.size() || old->names[o] < fresh[t].name);
     const scanned_file* const found = from_old ? (first_today[o] != no_row ? &files[first_today[o]] : nullptr) : &fresh[t];
-    const history_name& name = from_old ? old->names[o] : fresh[t].name;
-    const std::size_t first_count = merged.counts.size();
+    std::uint16_t* const counts = merged.counts.data() + rows * width;
     bool worth_keeping = found != nullptr;
-    const std::uint16_t* const row = from_old ? old->counts.data() + o * held : nullptr;
-    for (const std::size_t position : carried) {
-      const std::uint16_t count = row ? row[position] : 0;
-      worth_keeping = worth_keeping || count != 0;
-      merged.counts.push_back(count);
-    }
-    if (today) merged.counts.push_back(found ? found->downloads : 0);
-    // A file gone from the board that no kept snapshot counted has nothing left to tell.
-    if (worth_keeping) {
-      merged.names.push_back(name);
+    if (from_old) {
+      const std::uint16_t* const row = old->counts.data() + o * held;
+      for (std::size_t c = 0; c < carried.size(); ++c) {
+        counts[c] = row[carried[c]];
+        worth_keeping = worth_keeping || counts[c] != 0;
+      }
     } else {
-      merged.counts.resize(first_count);
+      std::fill_n(counts, carried.size(), std::uint16_t{0});
     }
+    if (today) counts[carried.size()] = found ? found->downloads : 0;
+    // A file gone from the board that no kept snapshot counted has nothing left to tell.
+    if (worth_keeping) merged.names[rows++] = from_old ? old->names[o] : fresh[t].name;
     if (from_old) {
       ++o;
     } else {
       ++t;
     }
   }
-  writer_->write_area(merged);
+  merged.names.resize(rows);
+  merged.counts.resize(rows * width);
+  writer_->encode_area(merged, bytes);
 }

@@ -2,8 +2,10 @@
 // What a run with RISING= does with the history: checks the old one, tells the scan each file's
 // downloads in the window, and writes the new one beside the old as the scan goes, one area at a
 // time. Only a few areas of the old history and of the scan are ever held: the old ones are read
-// ahead of the scan, and the new ones merged and written behind it, each on a thread of its own.
+// ahead of the scan on a thread of its own, and the new ones merged and written behind it on two
+// others.
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -52,9 +54,16 @@ class history_update {
   // out of the rising list (the snapshot compared with does not hold it).
   std::optional<std::uint16_t> add_file(std::string_view name, std::uint16_t downloads);
   // The same with the name folded already (fold_history_name).
-  std::optional<std::uint16_t> add_file(const history_name& folded, std::uint16_t downloads);
-  // After the last record of the area: its counts go into the new history, which a thread of its
-  // own merges and writes while the scan goes on.
+  std::optional<std::uint16_t> add_file(const history_name& folded, std::uint16_t downloads) {
+    if (!tracked_ || folded.size == 0) return std::nullopt;
+    const std::uint32_t row = old_area_ ? old_area_->row_of(folded) : no_row;
+    today_.push_back({folded, downloads, row});
+    if (!compared_position_) return std::nullopt;
+    // A file the snapshot does not hold came since: all its downloads are new.
+    return window_downloads(downloads, row != no_row ? old_area_->area.count_at(row, *compared_position_) : 0);
+  }
+  // After the last record of the area: its counts go into the new history, which threads of their
+  // own merge and write while the scan goes on.
   void end_area();
   // After the scan: the areas it did not read go on with the snapshots still kept, then the end mark.
   void finish_scan();
@@ -78,24 +87,51 @@ class history_update {
     history_area area;
     std::vector<std::uint32_t> slots;  // row + 1 by hash of the name, 0 for none; a power of two long
     explicit old_area(history_area read);
-    std::uint32_t row_of(const history_name& name) const;
+    std::uint32_t row_of(const history_name& name) const {
+      const std::size_t size = slots.size();
+      for (std::size_t at = name_hash(name, slot_shift(size));; at = (at + 1) & (size - 1)) {
+        const std::uint32_t slot = slots[at];
+        if (slot == 0) return no_row;
+        if (area.names[slot - 1] == name) return slot - 1;
+      }
+    }
+    static std::size_t name_hash(const history_name& name, unsigned shift) {
+      return static_cast<std::size_t>((name.head() * 0x9E3779B97F4A7C15ull ^ name.tail() * 0xC2B2AE3D27D4EB4Full) >> shift);
+    }
+    static unsigned slot_shift(std::size_t slots) { return static_cast<unsigned>(64 - std::countr_zero(slots)); }
   };
-  // An area for the writing thread: its old counts (null for none) and today's (none for an area
+  // An area for the merging threads: its old counts (null for none) and today's (none for an area
   // the scan did not read).
   struct merge_task {
     std::uint16_t number = 0;
     std::shared_ptr<const old_area> old;
     std::optional<std::vector<scanned_file>> today;
-    bool read_old = false;  // the old area is still to be read, by the writing thread
+    bool read_old = false;  // the old area is still to be read, by the merging thread
     bool last = false;      // the end mark follows
   };
-  void write_merged(std::uint16_t number, const history_area* old, std::vector<scanned_file>* today);
+  // The merge of one area's old counts and today's, kept from area to area by each thread.
+  struct merge_room {
+    history_area merged;
+    std::vector<std::size_t> carried;
+    std::vector<std::uint32_t> first_today;
+    std::vector<scanned_file> fresh;
+  };
+  // An area handed over for merging, and once merged its bytes for the new history (none when
+  // it has nothing left to keep).
+  struct merge_job {
+    merge_task task;
+    bool done = false;
+    std::vector<char> bytes;
+  };
+  void merge_area(const merge_task& task, merge_room& room, std::vector<char>& bytes) const;
   std::shared_ptr<const old_area> read_old_area(std::uint16_t number);
   std::shared_ptr<const old_area> next_read_ahead(std::uint16_t number);
-  void read_ahead_loop(std::vector<std::uint16_t> order);
-  void write_loop();
+  void read_ahead_loop();
+  void merge_loop();
   void hand_over(merge_task task);
   void stop_reading_ahead();
+  // With mutex_ held: the merging threads end, and nothing more is handed over.
+  void stop_merging();
   void stop_writing();
 
   host_files& files_;
@@ -112,17 +148,28 @@ class history_update {
   std::shared_ptr<const old_area> old_area_;
   std::optional<std::size_t> compared_position_;  // in old_area_'s counts
   std::vector<scanned_file> today_;
+  std::size_t files_before_ = 0;  // the files of the area before
   bool finished_ = false;
   std::atomic<bool> old_area_lost_{false};  // an area of the old history could not be read again
 
-  // The old areas read ahead, in the order of the plan, each with its number (null: no longer
-  // readable); and the areas handed to the writing thread.
+  // The old history's bytes are read by one thread at a time, and decoded on any.
+  std::mutex file_mutex_;
+  // The old areas read ahead on threads of their own, each in its place in the order of the plan
+  // (null: no longer readable), the scan taking them in that order; and the areas handed over
+  // for merging, merged on threads of their own and written in the order they came.
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::pair<std::uint16_t, std::shared_ptr<const old_area>>> read_ahead_;
-  bool reading_ahead_ = false, read_ahead_done_ = false, stop_ = false;
-  std::deque<merge_task> to_write_;
-  bool writing_ = false;
-  std::exception_ptr write_failure_;  // what ended the writing thread early (no memory)
-  std::thread reader_thread_, writer_thread_;
+  std::condition_variable room_to_read_, area_read_, job_waiting_, room_to_hand_over_;
+  enum class ahead : std::uint8_t { pending, read, left };  // left: to the scan to read itself
+  std::vector<std::uint16_t> read_order_;
+  std::vector<std::shared_ptr<const old_area>> read_ahead_;
+  std::vector<ahead> read_state_;
+  std::size_t next_to_read_ = 0, next_to_take_ = 0;
+  bool reading_ahead_ = false, stop_reading_ = false;
+  std::vector<std::thread> reader_threads_;
+  std::deque<merge_job> jobs_;  // handed over and not yet written, in order
+  std::size_t unclaimed_ = 0;   // the first job in jobs_ no thread has taken
+  bool writing_ = false;        // false once the end mark is written, or the merging ended early
+  bool writing_in_turn_ = false;  // a thread is writing the merged jobs at the front
+  std::exception_ptr write_failure_;  // what ended the merging early (no memory)
+  std::vector<std::thread> merge_threads_;
 };
