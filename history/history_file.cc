@@ -284,17 +284,26 @@ std::uint32_t long_count_varint(const unsigned char*& at) {
     std::memcpy(&word, at, 8);
     word = first_bytes(word, n);
     if (word & high_bits) break;
-    word = ((word >> 1) & low_bits) ^ ((word & each_byte(1)) * 0xFF);
-    // Only checked, the counts need not be known one by one where none can leave 0 to 65535: each
-    // difference lies within 64 of 0, and their sum is that of the bytes, each 64 more.
-    if (!counts && count >= static_cast<std::int32_t>(64 * n) && count <= static_cast<std::int32_t>(0xFFFF - 64 * n)) {
-      const std::uint64_t raised = first_bytes((word ^ each_byte(64)) & low_bits, n);
-      const std::uint64_t pairs = (raised & 0x00FF00FF00FF00FFull) + (raised >> 8 & 0x00FF00FF00FF00FFull);
-      count += static_cast<std::int32_t>((pairs * 0x0001000100010001ull) >> 48) - static_cast<std::int32_t>(64 * n);
-      at += n;
-      h += n;
-      continue;
+    // Only checked, the counts need not be known one by one where none can leave 0 to 65535: the
+    // differences that lower the count, all taken first, leave it at 0 or more, and those that
+    // raise it, all taken first, at 65535 or less. A zigzagged byte z lowers by (z + 1) / 2 where
+    // it is odd and raises by z / 2 where it is even; their sums are the bytes' added up.
+    if (!counts) {
+      const std::uint64_t odd = word & each_byte(1), half = (word >> 1) & each_byte(0x3F);
+      const std::uint64_t lowered = (half + odd) & (odd * 0xFF), raised = half & ~(odd * 0xFF);
+      const auto sum = [](std::uint64_t bytes) {
+        const std::uint64_t pairs = (bytes & 0x00FF00FF00FF00FFull) + (bytes >> 8 & 0x00FF00FF00FF00FFull);
+        return static_cast<std::int32_t>((pairs * 0x0001000100010001ull) >> 48);
+      };
+      const std::int32_t down = sum(lowered), up = sum(raised);
+      if (count - down >= 0 && count + up <= 0xFFFF) {
+        count += up - down;
+        at += n;
+        h += n;
+        continue;
+      }
     }
+    word = ((word >> 1) & low_bits) ^ ((word & each_byte(1)) * 0xFF);
     for (std::size_t b = 0; b < n; ++b) {
       count += static_cast<std::int8_t>(word >> 8 * b & 0xFF);
       outside |= static_cast<std::uint32_t>(count);

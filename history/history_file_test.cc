@@ -197,6 +197,7 @@ TEST(HistoryFile, DamageOfEachKind) {
       {changed(first_name + 11 + 3, std::string("\x05\x06" "1B.EXE", 8), 7), history_damage::malformed,
        "a name that shares less than it could"},
       {changed(first_name + 11, "\x80\x80\x08"), history_damage::malformed, "a count past 65535"},
+      {changed(first_name + 12, "\x0b"), history_damage::malformed, "a count below 0: 5, then 6 less"},
       {changed(first_name + 11, "\x80\x00"), history_damage::malformed, "a varint longer than it needs"},
       {sound + "x", history_damage::malformed, "bytes after the end mark"},
   };

@@ -294,9 +294,9 @@ void history_update::stop_writing() {
   merge_threads_.clear();
 }
 
-void history_update::merge_area(const merge_task& task, merge_room& room, std::vector<char>& bytes) const {
+void history_update::merge_area(merge_task& task, merge_room& room, std::vector<char>& bytes) const {
   const history_area* const old = task.old ? &task.old->area : nullptr;
-  const std::vector<scanned_file>* const today = task.today ? &*task.today : nullptr;
+  std::vector<scanned_file>* const today = task.today ? &*task.today : nullptr;
   bytes.clear();
   history_area& merged = room.merged;
   merged.number = old ? old->number : task.number;
@@ -315,8 +315,8 @@ void history_update::merge_area(const merge_task& task, merge_room& room, std::v
   if (today) merged.held.push_back(static_cast<std::uint16_t>(plan_.kept.size()));
   if (merged.held.empty()) return;  // no snapshot kept holds the area any more
 
-  static const std::vector<scanned_file> none;
-  const std::vector<scanned_file>& files = today ? *today : none;
+  std::vector<scanned_file> none;
+  std::vector<scanned_file>& files = today ? *today : none;
   const std::size_t old_rows = old ? old->names.size() : 0;
   // Today's files the old area holds stand in the order of its rows; a name held twice is known by
   // its first record, as the board finds it.
@@ -325,9 +325,16 @@ void history_update::merge_area(const merge_task& task, merge_room& room, std::v
   std::vector<scanned_file>& fresh = room.fresh;
   fresh.clear();
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::uint32_t row = files[i].old_row;
+    scanned_file& file = files[i];
+    // The names the scan had no look at: folded and found here.
+    if (file.old_row == not_folded) {
+      file.name = fold_history_name_in(file.name.bytes.data(), file.name.size);
+      if (file.name.size == 0) continue;  // no name: not the history's
+      file.old_row = task.old ? task.old->row_of(file.name) : no_row;
+    }
+    const std::uint32_t row = file.old_row;
     if (row == no_row) {
-      fresh.push_back(files[i]);
+      fresh.push_back(file);
     } else if (first_today[row] == no_row) {
       first_today[row] = static_cast<std::uint32_t>(i);
     }

@@ -8,6 +8,7 @@
 #include <bit>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -62,6 +63,17 @@ class history_update {
     // A file the snapshot does not hold came since: all its downloads are new.
     return window_downloads(downloads, row != no_row ? old_area_->area.count_at(row, *compared_position_) : 0);
   }
+  // The same where the caller has no use for the window's downloads: the record's name as it
+  // lies in the record (`size` bytes at `bytes`, where all twelve bytes of a name's room may be
+  // read), folded and found in the old area later, by the merging threads, not on the scan's.
+  void note_file(const char* bytes, std::size_t size, std::uint16_t downloads) {
+    if (!tracked_) return;
+    scanned_file& file = today_.emplace_back();
+    std::memcpy(file.name.bytes.data(), bytes, history_name_room);
+    file.name.size = static_cast<std::uint8_t>(size < history_name_room ? size : history_name_room);
+    file.downloads = downloads;
+    file.old_row = not_folded;
+  }
   // After the last record of the area: its counts go into the new history, which threads of their
   // own merge and write while the scan goes on.
   void end_area();
@@ -76,10 +88,11 @@ class history_update {
 
  private:
   static constexpr std::uint32_t no_row = 0xFFFFFFFF;
+  static constexpr std::uint32_t not_folded = 0xFFFFFFFE;
   struct scanned_file {
-    history_name name;
+    history_name name;  // as the record has it where old_row is not_folded
     std::uint16_t downloads;
-    std::uint32_t old_row;  // where the old area holds the name, or no_row
+    std::uint32_t old_row;  // where the old area holds the name, no_row, or not_folded: not yet known
   };
   // An area of the old history with a table of its names, so that each of today's files finds its
   // row in a step or two.
@@ -123,7 +136,7 @@ class history_update {
     bool done = false;
     std::vector<char> bytes;
   };
-  void merge_area(const merge_task& task, merge_room& room, std::vector<char>& bytes) const;
+  void merge_area(merge_task& task, merge_room& room, std::vector<char>& bytes) const;
   std::shared_ptr<const old_area> read_old_area(std::uint16_t number);
   std::shared_ptr<const old_area> next_read_ahead(std::uint16_t number);
   void read_ahead_loop();

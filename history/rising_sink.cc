@@ -17,11 +17,18 @@ bool rising_sink::note_record(const char* record) {
   const std::string_view bytes(record, header_record_size);
   const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(bytes[header_name_offset]), header_name_room);
   const std::uint16_t downloads = read_u16(bytes, header_downloads_offset);
-  // The name's whole room lies in the record, whatever its length.
-  window_ = history_.add_file(fold_history_name_in(record + header_name_offset + 1, length), downloads);
   // A table that is full and in order refuses a count below its last entry's without a look at
-  // the names, and changes nothing doing so.
-  if (downloads == 0) return false;
+  // the names, and changes nothing doing so. The window's downloads are never more than the
+  // count: where the count alone is below the rising table's last entry (most records of a
+  // board), the history is told the record and looks up its name later, off the scan's thread.
+  // The name's whole room lies in the record, whatever its length.
+  const char* const name = record + header_name_offset + 1;
+  if (downloads == 0 || downloads < lowest_count_taken(rising_, max_downloads_)) {
+    history_.note_file(name, length, downloads);
+    window_.reset();
+    return downloads != 0 && downloads >= inner_.lowest_count();
+  }
+  window_ = history_.add_file(fold_history_name_in(name, length), downloads);
   if (downloads >= inner_.lowest_count()) return true;
   return window_ && *window_ > 0 && *window_ >= lowest_count_taken(rising_, max_downloads_);
 }
