@@ -123,12 +123,13 @@ class threaded_read_ahead final : public read_ahead {
     std::vector<char> storage;
   };
 
-  // Waking a thread costs more than a small file's read: sleeping readers are woken only once half
-  // the window is free for them, and then all of them.
+  // Waking a thread costs more than a small file's read: sleeping readers are woken only once a
+  // quarter of the window is free for them, and then all of them. Woken at half, they were still
+  // waking when the caller had taken what was ready, and it read the next files itself.
   void wake_readers() {
     if (readers_waiting_ == 0) return;
     const std::size_t begun = std::max(next_, window_start_) - window_start_;
-    if (begun + std::max<std::size_t>(slots_.size() / 2, 1) <= slots_.size()) for_readers_.notify_all();
+    if (begun + std::max<std::size_t>(slots_.size() / 4, 1) <= slots_.size()) for_readers_.notify_all();
   }
 
   // Set once, as this is destroyed: readers finish no file and begin none.
