@@ -32,7 +32,10 @@ class either_filter final : public ahead_filter {
 
 list_sink::list_sink(scan_sink& main, int max_downloads, area_list_maker make_area_list, uploader_tally* uploaders)
     : main_(main), max_downloads_(max_downloads), make_area_list_(std::move(make_area_list)), uploaders_(uploaders) {
-  if (make_area_list_) area_table_ = std::make_unique<rank_table>();
+  if (make_area_list_) {
+    area_places_ = std::make_unique<place_ranked_table>();
+    area_table_ = std::make_unique<rank_table>();
+  }
 }
 
 void list_sink::begin_area(int area, std::string_view area_name) {
@@ -40,22 +43,21 @@ void list_sink::begin_area(int area, std::string_view area_name) {
   if (!area_table_) return;
   area_ = area;
   area_name_ = std::string(area_name);
-  area_table_->count = 0;
-  area_table_->sorted_count = 0;
+  clear_table(*area_places_);
 }
 
 std::uint16_t list_sink::lowest_count() {
   if (uploaders_) return 0;
   const std::uint16_t main_lowest = main_.lowest_count();
   if (!area_table_) return main_lowest;
-  return std::min(main_lowest, lowest_count_taken(*area_table_, max_downloads_));
+  return std::min(main_lowest, lowest_count_taken(*area_places_, max_downloads_));
 }
 
 description_buffer* list_sink::offer(const header_record& record) {
   if (uploaders_) uploaders_->count(header_uploader(record), header_downloads(record));
   description_buffer* const main_buffer = main_.offer(record);
   // The area's table reads its descriptions at the area's end, for the files it keeps.
-  if (area_table_) take_record(*area_table_, max_downloads_, record);
+  if (area_places_) offer_to_places(*area_places_, max_downloads_, record);
   return main_buffer;
 }
 
@@ -64,6 +66,7 @@ void list_sink::description_read() { main_.description_read(); }
 void list_sink::read_area_descriptions(description_source& descriptions) {
   main_.read_area_descriptions(descriptions);
   if (!area_table_) return;
+  copy_places(*area_places_, *area_table_);
   // In the order they lie in the file, so that the reads run forward through it.
   std::vector<std::pair<std::uint32_t, int>> by_position;
   for (int i = 0; i < std::min(area_table_->count, rank_capacity); ++i)

@@ -40,6 +40,8 @@ class list_sink final : public scan_sink {
   int max_downloads_;
   area_list_maker make_area_list_;
   uploader_tally* uploaders_;
+  // The area's table while its records are offered, then with their descriptions once read.
+  std::unique_ptr<place_ranked_table> area_places_;
   std::unique_ptr<rank_table> area_table_;
   int area_ = 0;
   std::string area_name_;

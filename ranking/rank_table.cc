@@ -32,10 +32,6 @@ name_parts split_name(std::string_view name) {
   return {name.substr(0, std::min<std::size_t>(dot, 8)), name.substr(dot, 4)};
 }
 
-bool comes_after(const rank_table& table, int a, int b) {
-  return rank_order(table.headers[a], table.headers[b]) > 0;
-}
-
 std::size_t text_length(const std::array<char, description_size>& buffer) {
   // A buffer without a zero byte holds the most a description may: 999 characters.
   const void* zero = std::memchr(buffer.data(), '\0', description_size);
@@ -57,14 +53,82 @@ void exchange_entries(rank_table& table, int a, int b) {
   second[first_length] = '\0';
 }
 
-void selection_sort(rank_table& table) {
-  for (int place = 0; place < table.count; ++place) {
-    int best = place;
-    for (int k = place + 1; k < table.count; ++k) {
-      if (comes_after(table, best, k)) best = k;
-    }
-    if (best != place) exchange_entries(table, place, best);
+// The ranking's steps over the entries of either table, by their places: a rank_table moves its
+// entries, a place_ranked_table only the numbers of their places.
+struct entries_of_table {
+  rank_table& table;
+  const header_record& header(int place) const { return table.headers[static_cast<std::size_t>(place)]; }
+  void exchange(int a, int b) const { exchange_entries(table, a, b); }
+  void put(int place, const header_record& record) const {
+    table.headers[static_cast<std::size_t>(place)] = record;
+    // A fresh buffer: nothing of the entry that stood here may show through the new description.
+    table.descriptions[static_cast<std::size_t>(place)].fill('\0');
   }
+};
+
+struct entries_by_place {
+  place_ranked_table& table;
+  const header_record& header(int place) const { return table.headers[table.places[static_cast<std::size_t>(place)]]; }
+  void exchange(int a, int b) const {
+    std::swap(table.places[static_cast<std::size_t>(a)], table.places[static_cast<std::size_t>(b)]);
+  }
+  void put(int place, const header_record& record) const { table.headers[table.places[static_cast<std::size_t>(place)]] = record; }
+};
+
+template <typename Entries>
+bool comes_after(const Entries& entries, int a, int b) {
+  return rank_order(entries.header(a), entries.header(b)) > 0;
+}
+
+template <typename Entries>
+void selection_sort(const Entries& entries, int count) {
+  for (int place = 0; place < count; ++place) {
+    int best = place;
+    for (int k = place + 1; k < count; ++k) {
+      if (comes_after(entries, best, k)) best = k;
+    }
+    if (best != place) entries.exchange(place, best);
+  }
+}
+
+template <typename Entries>
+void sort_entries(const Entries& entries, int table_count, int& sorted_count) {
+  const int count = std::clamp(table_count, 0, rank_capacity);
+  if (sorted_count >= count) return;  // a selection sort of an ordered table exchanges nothing
+  if (sorted_count == count - 1) {
+    // All but the last entry in order: at each place the selection sort finds none of the ordered
+    // entries after it below the one there, so its only choice is between that entry and the
+    // last. One comparison per place makes exactly its exchanges.
+    const int last = count - 1;
+    for (int place = 0; place < last; ++place) {
+      if (comes_after(entries, place, last)) entries.exchange(place, last);
+    }
+  } else {
+    selection_sort(entries, count);
+  }
+  sorted_count = count;
+}
+
+template <typename Entries>
+std::optional<int> offer_entry(const Entries& entries, int& count, int& sorted_count, int max_downloads,
+                               const header_record& incoming_record) {
+  const int limit = std::clamp(max_downloads, 1, rank_capacity);
+  int index = count;
+  if (count >= limit) {
+    // Once the table is full it is sorted before every comparison, so the last entry is the one to beat.
+    sort_entries(entries, count, sorted_count);
+    index = count - 1;
+    if (rank_order(incoming_record, entries.header(index)) >= 0) return std::nullopt;
+  }
+  entries.put(index, incoming_record);
+  if (count < limit) ++count;
+  // The entries before this one are in order whenever sorted_count reaches it; the new entry
+  // extends that run only if it does not rank above the one before it.
+  if (sorted_count >= index) {
+    const bool in_order = index == 0 || rank_order(entries.header(index - 1), incoming_record) <= 0;
+    sorted_count = in_order ? index + 1 : index;
+  }
+  return index;
 }
 
 }  // namespace
@@ -86,43 +150,35 @@ int rank_order(const header_record& a, const header_record& b) {
   return rank_order(header_file_name(a), downloads_a, header_file_name(b), downloads_b);
 }
 
-void sort_rank_table(rank_table& table) {
-  const int count = std::clamp(table.count, 0, rank_capacity);
-  if (table.sorted_count >= count) return;  // a selection sort of an ordered table exchanges nothing
-  if (table.sorted_count == count - 1) {
-    // All but the last entry in order: at each place the selection sort finds none of the ordered
-    // entries after it below the one there, so its only choice is between that entry and the
-    // last. One comparison per place makes exactly its exchanges.
-    const int last = count - 1;
-    for (int place = 0; place < last; ++place) {
-      if (comes_after(table, place, last)) exchange_entries(table, place, last);
-    }
-  } else {
-    selection_sort(table);
-  }
-  table.sorted_count = count;
-}
+void sort_rank_table(rank_table& table) { sort_entries(entries_of_table{table}, table.count, table.sorted_count); }
 
 std::optional<int> offer_record(rank_table& table, int max_downloads, const header_record& incoming_record) {
+  return offer_entry(entries_of_table{table}, table.count, table.sorted_count, max_downloads, incoming_record);
+}
+
+void clear_table(place_ranked_table& table) {
+  table.count = 0;
+  table.sorted_count = 0;
+  for (std::size_t i = 0; i < table.places.size(); ++i) table.places[i] = static_cast<std::uint8_t>(i);
+}
+
+std::optional<int> offer_to_places(place_ranked_table& table, int max_downloads, const header_record& incoming_record) {
+  return offer_entry(entries_by_place{table}, table.count, table.sorted_count, max_downloads, incoming_record);
+}
+
+std::uint16_t lowest_count_taken(const place_ranked_table& table, int max_downloads) {
   const int limit = std::clamp(max_downloads, 1, rank_capacity);
-  int index = table.count;
-  if (table.count >= limit) {
-    // Once the table is full it is sorted before every comparison, so the last entry is the one to beat.
-    sort_rank_table(table);
-    index = table.count - 1;
-    if (rank_order(incoming_record, table.headers[index]) >= 0) return std::nullopt;
+  if (table.count < limit || table.sorted_count < table.count) return 0;
+  return header_downloads(table.headers[table.places[static_cast<std::size_t>(table.count - 1)]]);
+}
+
+void copy_places(const place_ranked_table& from, rank_table& to) {
+  to.count = std::clamp(from.count, 0, rank_capacity);
+  to.sorted_count = from.sorted_count;
+  for (int place = 0; place < to.count; ++place) {
+    to.headers[static_cast<std::size_t>(place)] = from.headers[from.places[static_cast<std::size_t>(place)]];
+    to.descriptions[static_cast<std::size_t>(place)].fill('\0');
   }
-  table.headers[index] = incoming_record;
-  // A fresh buffer: nothing of the entry that stood here may show through the new description.
-  table.descriptions[index].fill('\0');
-  if (table.count < limit) ++table.count;
-  // The entries before this one are in order whenever sorted_count reaches it; the new entry
-  // extends that run only if it does not rank above the one before it.
-  if (table.sorted_count >= index) {
-    const bool in_order = index == 0 || rank_order(table.headers[index - 1], incoming_record) <= 0;
-    table.sorted_count = in_order ? index + 1 : index;
-  }
-  return index;
 }
 
 description_buffer* take_record(rank_table& table, int max_downloads, const header_record& incoming_record) {

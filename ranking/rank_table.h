@@ -55,6 +55,24 @@ inline std::uint16_t lowest_count_taken(const rank_table& table, int max_downloa
 // Equal entries may end in either order, always the same one for the same table.
 void sort_rank_table(rank_table& table);
 
+// A table ranked exactly as a rank_table is, by the same steps, whose records stay where they were
+// taken while only the numbers of their places move: an area's table, whose descriptions are read
+// once the area is done, ranks its thousand records without copying one. places[p] is the record
+// at place p; clear_table makes it empty with every place holding its own record.
+struct place_ranked_table {
+  std::array<header_record, rank_capacity> headers{};
+  std::array<std::uint8_t, rank_capacity> places{};
+  int count = 0;
+  int sorted_count = 0;
+};
+void clear_table(place_ranked_table& table);
+// As offer_record and lowest_count_taken for a rank_table: the same answers, the same places.
+std::optional<int> offer_to_places(place_ranked_table& table, int max_downloads, const header_record& incoming_record);
+std::uint16_t lowest_count_taken(const place_ranked_table& table, int max_downloads);
+// The records in their places as a rank_table's entries with empty descriptions: the table a
+// rank_table would be after the same offers.
+void copy_places(const place_ranked_table& from, rank_table& to);
+
 // The scan's way into a table of at most `max_downloads` entries: each record offered goes
 // through offer_record, and its description into the entry that took it.
 class rank_table_sink final : public scan_sink {

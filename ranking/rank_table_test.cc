@@ -234,6 +234,17 @@ TEST(SortRankTable, FastTableMatchesTheLiteralAlgorithm) {
       std::mt19937 random(static_cast<std::uint32_t>(max_downloads * 10 + static_cast<int>(stream)));
       rank_table fast;
       rank_table literal;
+      // An area's table, which moves only the places of its records, must rank them the same.
+      place_ranked_table placed;
+      clear_table(placed);
+      const auto same_places = [&](int n) {
+        rank_table from_places;
+        copy_places(placed, from_places);
+        ASSERT_EQ(literal.count, from_places.count) << "record " << n;
+        ASSERT_EQ(lowest_count_taken(fast, max_downloads), lowest_count_taken(placed, max_downloads)) << "record " << n;
+        for (int i = 0; i < literal.count; ++i)
+          ASSERT_EQ(literal.headers[i].bytes, from_places.headers[i].bytes) << "record " << n << ", place " << i;
+      };
       int taken_when_full = 0;
       for (int n = 0; n < records; ++n) {
         const std::uint32_t r = random();
@@ -250,6 +261,7 @@ TEST(SortRankTable, FastTableMatchesTheLiteralAlgorithm) {
         const auto fast_index = offer_record(fast, max_downloads, record);
         const auto literal_index = literal_offer_record(literal, max_downloads, record);
         ASSERT_EQ(literal_index, fast_index) << "record " << n;
+        ASSERT_EQ(literal_index, offer_to_places(placed, max_downloads, record)) << "record " << n;
         if (fast_index) {
           // A distinct description of a length of its own, so that a misplaced tail shows.
           const std::string text = "record " + std::to_string(n) + std::string(n % 70, '.');
@@ -259,6 +271,7 @@ TEST(SortRankTable, FastTableMatchesTheLiteralAlgorithm) {
         }
         if (n % 97 == 0 || n == records - 1) {
           ASSERT_TRUE(same_tables(literal, fast)) << "record " << n;
+          same_places(n);
         }
       }
       sort_rank_table(fast);
