@@ -9,7 +9,13 @@
 
 namespace {
 
-std::string sequence(ansi_color color) { return format_text("\x1b[%d;%dm", color.intensity, color.foreground); }
+std::string sequence(ansi_color color) {
+  std::string text = "\x1b[";
+  append_number(text, color.intensity, 0);
+  text += ';';
+  append_number(text, color.foreground, 0);
+  return text += 'm';
+}
 std::string sequence(int color) { return sequence(ansi_from_attribute(color)); }
 std::string line_run(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
 std::string as_written(std::string_view text) { return std::string(text); }
@@ -21,16 +27,17 @@ std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& 
   const std::string border = sequence(c.border_color);
   const description_cells cells = description_cells_of(list, entry.description);
   std::string rows;
-  for (std::size_t i = 0; i < cells.texts.size(); ++i) {
+  for (std::size_t i = 0; i < cells.rows(); ++i) {
     if (i == 0) {
-      rows += "\xb3" + sequence(c.number_color) + rank_cell(rank) + border + "\xb3" + sequence(c.name_color) +
-              name_cell(entry.file_name) + border + "\xb3" + sequence(c.count_color) + count_cell(entry.downloads) +
-              border + "\xb3";
+      append_all(rows, '\xb3', sequence(c.number_color), rank_cell(rank), border, '\xb3', sequence(c.name_color),
+                 name_cell(entry.file_name), border, '\xb3', sequence(c.count_color), count_cell(entry.downloads), border,
+                 '\xb3');
     } else {
       rows += "\xb3    \xb3              \xb3      \xb3";
     }
-    rows += sequence(c.description_color) + " " + cells.texts[i] + spaces(description_fill(cells.texts[i])) + " " +
-            border + "\xb3\r\n";
+    append_all(rows, sequence(c.description_color), ' ', cells.text(i));
+    rows.append(static_cast<std::size_t>(description_fill(cells.text(i))), ' ');
+    append_all(rows, ' ', border, "\xb3\r\n");
   }
   return rows;
 }

@@ -19,10 +19,14 @@ std::string centered_row(std::string_view text) {
 std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
   const description_cells cells = description_cells_of(list, entry.description);
   std::string rows;
-  for (std::size_t i = 0; i < cells.texts.size(); ++i) {
-    rows += i == 0 ? "|" + rank_cell(rank) + "|" + name_cell(entry.file_name) + "|" + count_cell(entry.downloads) + "| "
-                   : std::string(empty_cells);
-    rows += cells.texts[i] + std::string(static_cast<std::size_t>(description_fill(cells.texts[i])), ' ') + " |\n";
+  for (std::size_t i = 0; i < cells.rows(); ++i) {
+    if (i == 0)
+      append_all(rows, '|', rank_cell(rank), '|', name_cell(entry.file_name), '|', count_cell(entry.downloads), "| ");
+    else
+      rows += empty_cells;
+    rows += cells.text(i);
+    rows.append(static_cast<std::size_t>(description_fill(cells.text(i))), ' ');
+    rows += " |\n";
   }
   return rows;
 }

@@ -56,18 +56,18 @@ std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& 
   const std::string border = attribute(c.border_color);
   const description_cells cells = description_cells_of(list, entry.description);
   std::string rows;
-  for (std::size_t i = 0; i < cells.texts.size(); ++i) {
+  for (std::size_t i = 0; i < cells.rows(); ++i) {
     if (i == 0) {
-      rows += "\xb3" + attribute(c.number_color) + rank_cell(rank) + border + "\xb3" + attribute(c.name_color) +
-              name_cell(entry.file_name) + border + "\xb3" + attribute(c.count_color) + count_cell(entry.downloads) +
-              border + "\xb3";
+      append_all(rows, '\xb3', attribute(c.number_color), rank_cell(rank), border, '\xb3', attribute(c.name_color),
+                 name_cell(entry.file_name), border, '\xb3', attribute(c.count_color), count_cell(entry.downloads), border,
+                 '\xb3');
     } else {
-      rows += "\xb3" + repeat(' ', 4) + "\xb3" + repeat(' ', 14) + "\xb3" + repeat(' ', 6) + "\xb3";
+      append_all(rows, '\xb3', repeat(' ', 4), '\xb3', repeat(' ', 14), '\xb3', repeat(' ', 6), '\xb3');
     }
     // Only the one-row form writes a short fill as plain spaces.
-    const std::string& text = cells.texts[i];
-    rows += attribute(c.description_color) + " " + text +
-            (cells.one_row ? one_row_fill(text) : space_run(description_fill(text))) + " " + border + "\xb3\r\n";
+    const std::string_view text = cells.text(i);
+    append_all(rows, attribute(c.description_color), ' ', text,
+               cells.one_row ? one_row_fill(text) : space_run(description_fill(text)), ' ', border, "\xb3\r\n");
   }
   return rows;
 }

@@ -1,6 +1,7 @@
 #include "bulletin/bulletin_layout.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "common/settings.h"
 #include "common/text_format.h"
@@ -48,15 +49,34 @@ bool one_row_form(const bulletin_list& list, std::string_view description) {
                                      description.find_first_of("\r\n") == std::string_view::npos);
 }
 
-std::vector<std::string> description_lines(std::string_view description) {
-  std::vector<std::string> lines(1);
-  for (const char c : description) {
-    if (c == '\n' || c == '\r')
-      lines.emplace_back();
-    else
-      lines.back() += c;
+namespace {
+
+// Calls `take` with each line of a multi-row description, trimmed, in order.
+template <typename Take>
+void for_each_line(std::string_view description, Take take) {
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= description.size(); ++at) {
+    if (at < description.size() && description[at] != '\n' && description[at] != '\r') continue;
+    std::string_view line = description.substr(start, at - start);
+    while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20) line.remove_suffix(1);
+    take(line);
+    start = at + 1;
   }
-  for (std::string& line : lines) trim_right(line);
+}
+
+// Appends the text with every byte below 0x20 a blank.
+void append_shown(std::string& shown, std::string_view text) {
+  const std::size_t from = shown.size();
+  shown += text;
+  for (std::size_t i = from; i < shown.size(); ++i)
+    if (static_cast<unsigned char>(shown[i]) < 0x20) shown[i] = ' ';
+}
+
+}  // namespace
+
+std::vector<std::string> description_lines(std::string_view description) {
+  std::vector<std::string> lines;
+  for_each_line(description, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -65,25 +85,29 @@ int description_fill(std::string_view text) {
 }
 
 description_cells description_cells_of(const bulletin_list& list, std::string_view description) {
-  if (one_row_form(list, description)) return {true, {shown_text(description)}};
-  description_cells cells{false, {}};
+  description_cells cells;
+  cells.shown.reserve(description.size());
+  if (one_row_form(list, description)) {
+    append_shown(cells.shown, description);
+    cells.ends.push_back(cells.shown.size());
+    return cells;
+  }
+  cells.one_row = false;
   const auto width = static_cast<std::size_t>(description_width);
-  for (const std::string& line : description_lines(description)) {
-    const std::string shown = shown_text(line);
+  for_each_line(description, [&](std::string_view line) {
     std::size_t at = 0;
     do {
-      cells.texts.push_back(shown.substr(at, width));
+      append_shown(cells.shown, line.substr(at, width));
+      cells.ends.push_back(cells.shown.size());
       at += width;
-    } while (at < shown.size());
-  }
+    } while (at < line.size());
+  });
   return cells;
 }
 
 std::string shown_text(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-  }
+  std::string shown;
+  append_shown(shown, text);
   return shown;
 }
 
@@ -93,11 +117,30 @@ std::string without_end_of_file(std::string_view text) {
   return kept;
 }
 
-std::string rank_cell(int rank) { return format_text(" %2d ", rank); }
-std::string name_cell(std::string_view file_name) {
-  return format_text(" %-12s ", shown_text(file_name).c_str());
+void append_number(std::string& text, long long number, int width) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  const auto length = static_cast<int>(end - digits);
+  if (length < width) text.append(static_cast<std::size_t>(width - length), ' ');
+  text.append(digits, end);
 }
-std::string count_cell(unsigned downloads) { return format_text("%5u ", downloads); }
+
+std::string rank_cell(int rank) {
+  std::string cell(1, ' ');
+  append_number(cell, rank, 2);
+  return cell += ' ';
+}
+std::string name_cell(std::string_view file_name) {
+  std::string cell(1, ' ');
+  append_shown(cell, file_name);
+  if (cell.size() < 13) cell.resize(13, ' ');
+  return cell += ' ';
+}
+std::string count_cell(unsigned downloads) {
+  std::string cell;
+  append_number(cell, downloads, 5);
+  return cell += ' ';
+}
 
 std::string notice_row(std::string_view notice, bool centred) {
   if (centred) return center_text(notice) + std::string(static_cast<std::size_t>(center_fill(notice)), ' ');

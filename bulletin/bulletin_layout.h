@@ -56,7 +56,13 @@ int description_fill(std::string_view text);
 // descriptions is at most 48 when the scan gives it), and nothing of a line is lost.
 struct description_cells {
   bool one_row = true;
-  std::vector<std::string> texts;  // one per row, never empty
+  std::string shown;               // the rows' texts one after another
+  std::vector<std::size_t> ends;   // where each row's text ends in `shown`: one per row, never empty
+  std::size_t rows() const { return ends.size(); }
+  std::string_view text(std::size_t row) const {
+    const std::size_t start = row == 0 ? 0 : ends[row - 1];
+    return std::string_view(shown).substr(start, ends[row] - start);
+  }
 };
 description_cells description_cells_of(const bulletin_list& list, std::string_view description);
 
@@ -71,6 +77,13 @@ std::string without_end_of_file(std::string_view text);
 // The rank cell " %2d ", the file name cell " %-12s " (a control byte a blank) and the download
 // count cell "%5u ": 4, 14 and 6 columns for every rank, name and count from 0 to 65535.
 std::string rank_cell(int rank);
+// Appends each piece in turn, making no text of the pieces put together.
+template <typename... Pieces>
+void append_all(std::string& text, const Pieces&... pieces) {
+  ((text += pieces), ...);
+}
+// printf's "%*d" appended: the number right-aligned in at least `width` columns.
+void append_number(std::string& text, long long number, int width);
 std::string name_cell(std::string_view file_name);
 std::string count_cell(unsigned downloads);
 

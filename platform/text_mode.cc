@@ -41,9 +41,15 @@ bool text_reader::seek_near(std::uint64_t offset) {
 std::string to_text_mode(std::string_view text, stored_cr cr) {
   std::string stored;
   stored.reserve(text.size() + text.size() / 32);
-  for (const char c : text) {
-    if (c == '\n' || (c == '\r' && cr == stored_cr::doubled)) stored += '\r';
-    stored += c;
+  // Each line end, and with `doubled` each CR, gets a CR before it; the runs between go in whole.
+  const bool doubled = cr == stored_cr::doubled;
+  std::size_t start = 0;
+  for (std::size_t at = doubled ? text.find_first_of("\r\n") : text.find('\n'); at != std::string_view::npos;
+       at = doubled ? text.find_first_of("\r\n", at + 1) : text.find('\n', at + 1)) {
+    stored.append(text.substr(start, at - start));
+    stored += '\r';
+    start = at;
   }
+  stored.append(text.substr(start));
   return stored;
 }
