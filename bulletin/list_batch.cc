@@ -9,8 +9,11 @@
 namespace {
 
 constexpr std::string_view temporary_stem = "$HB$";
-// Flushes issued at once: enough for the disk to take them together, few enough to stay cheap.
-constexpr std::size_t flushing_threads = 4;
+constexpr std::string_view spare_extension = ".OLD";
+// Flushes issued at once: a disk takes many together in little more than the time of a few. On
+// the machine measured, 48 (a batch) flushed no faster than 16 and cost the kernel a third more
+// processor time. The threads open no file of their own: each flushes one the batch holds.
+constexpr std::size_t flushing_threads = 16;
 
 }  // namespace
 
@@ -20,20 +23,71 @@ std::string list_batch_temporary_name(std::size_t slot, std::string_view list_na
          std::string(dot == std::string_view::npos ? std::string_view() : list_name.substr(dot));
 }
 
+std::string list_batch_spare_name(std::size_t slot) {
+  return list_batch_temporary_name(slot, spare_extension);
+}
+
 bool is_list_batch_temporary(std::string_view name) {
   if (name.size() != 12 || fold_case(name.substr(0, 4)) != temporary_stem || name[8] != '.') return false;
   if (!std::all_of(name.begin() + 4, name.begin() + 8, [](char c) { return c >= '0' && c <= '9'; })) return false;
   const std::string extension = fold_case(name.substr(9));
-  return extension == "ASC" || extension == "ANS" || extension == "AVT";
+  return extension == "ASC" || extension == "ANS" || extension == "AVT" || extension == spare_extension.substr(1);
+}
+
+list_batch::disk_workers::~disk_workers() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void list_batch::disk_workers::start(std::size_t jobs, std::function<void(std::size_t)> job) {
+  wait();
+  {
+    const std::lock_guard lock(mutex_);
+    job_ = std::move(job);
+    jobs_ = jobs;
+    next_ = 0;
+  }
+  // Started as the jobs first need them: a run of a few lists starts few.
+  while (threads_.size() < std::min(jobs, most_)) threads_.emplace_back(&disk_workers::work, this);
+  changed_.notify_all();
+}
+
+void list_batch::disk_workers::wait() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return next_ >= jobs_ && running_ == 0; });
+}
+
+void list_batch::disk_workers::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || next_ < jobs_; });
+    if (next_ >= jobs_) return;
+    const std::size_t index = next_++;
+    ++running_;
+    lock.unlock();
+    job_(index);
+    lock.lock();
+    --running_;
+    if (next_ >= jobs_ && running_ == 0) changed_.notify_all();
+  }
 }
 
 list_batch::list_batch(host_files& files, host_clock& clock, std::string directory)
-    : files_(files), clock_(clock), directory_(std::move(directory)) {}
+    : files_(files), clock_(clock), directory_(std::move(directory)), workers_(flushing_threads) {}
 
 list_batch::~list_batch() {
-  for (std::thread& thread : flushers_) thread.join();
+  workers_.wait();
   discard(flushing_, 0);
   discard(pending_, 0);
+  // The old lists' spare names, removed together; each is written off on this thread.
+  removing_.clear();
+  removing_ = std::move(spares_);
+  workers_.start(removing_.size(), [this](std::size_t i) { removing_[i]->remove(); });
+  workers_.wait();
 }
 
 void list_batch::remove_leftovers() {
@@ -52,6 +106,7 @@ bool list_batch::add(std::string_view target_path, std::string_view bytes) {
   const std::size_t slot = pending_.size() + (second_range_ ? list_batch_capacity : 0);
   file.temporary_path = directory_ + list_batch_temporary_name(slot, split_directory(target_path).second);
   file.target_path = std::string(target_path);
+  file.spare_path = directory_ + list_batch_spare_name(slot);
   file.output = files_.create(file.temporary_path, create_mode::exclusive);
   if (!file.output) return false;
   if (!file.output->write(bytes)) {
@@ -70,29 +125,38 @@ std::vector<bool> list_batch::settle() {
 }
 
 void list_batch::start_flush() {
-  if (!flushing_.empty() || !flushers_.empty()) finish_flush();
+  if (flush_started_) finish_flush();
   flushing_ = std::move(pending_);
   pending_.clear();
   second_range_ = !second_range_;
-  // Each flush waits for the disk; issued from a few threads at once, they share its waits.
-  const std::size_t threads = std::min(flushing_threads, flushing_.size());
-  for (std::size_t t = 0; t < threads; ++t) {
-    flushers_.emplace_back([this, t, threads] {
-      for (std::size_t i = t; i < flushing_.size(); i += threads) {
-        flushing_[i].flushed = flushing_[i].output->close();
-        flushing_[i].closed = true;
-      }
-    });
-  }
+  flush_started_ = true;
+  // Each flush waits for the disk; issued from many threads at once, they share its waits. The
+  // spare names of the lists the last batch replaced go meanwhile, the file system freeing what
+  // they held while the disk takes the new files.
+  removing_ = std::move(spares_);
+  spares_.clear();
+  const std::size_t flushes = flushing_.size();
+  workers_.start(flushes + removing_.size(), [this, flushes](std::size_t i) {
+    if (i >= flushes) {
+      removing_[i - flushes]->remove();
+      return;
+    }
+    flushing_[i].flushed = flushing_[i].output->close();
+    flushing_[i].closed = true;
+  });
 }
 
 std::vector<bool> list_batch::finish_flush() {
-  for (std::thread& thread : flushers_) thread.join();
-  flushers_.clear();
+  workers_.wait();
+  flush_started_ = false;
+  removing_.clear();
   std::vector<bool> in_place;
   for (pending_file& file : flushing_) {
     if (!file.flushed) break;
+    // Under a spare name the old list's bytes stay until the next flush: the rename frees nothing.
+    std::unique_ptr<spare_name> spare = files_.make_spare_name(file.target_path, file.spare_path);
     const placement placed = place_file(files_, clock_, file.temporary_path, file.target_path);
+    if (spare) spares_.push_back(std::move(spare));
     if (placed == placement::failed) break;
     file.output.reset();
     in_place.push_back(placed == placement::written_in_place);

@@ -4,8 +4,11 @@
 // and the directory flushed once. A power cut leaves each list as it was or whole and new. The
 // directory is the run's own while it writes there (the run holds its lock), so whatever stands
 // under a batch's temporary name is what an earlier run left.
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,7 +23,10 @@ inline constexpr std::size_t list_batch_capacity = 48;
 // and the one flushed before it), with the extension of its list; 8.3, so that a DOS tool or a
 // later run sees it as it is.
 std::string list_batch_temporary_name(std::size_t slot, std::string_view list_name);
-// Whether `name` is such a temporary name: what a run cut short may have left.
+// "$HB$0007.OLD": the spare name that keeps the old list the file in that slot replaces until it
+// is removed, beside the next batch's flush.
+std::string list_batch_spare_name(std::size_t slot);
+// Whether `name` is either: what a run cut short may have left.
 bool is_list_batch_temporary(std::string_view name);
 
 class list_batch {
@@ -51,9 +57,29 @@ class list_batch {
 
  private:
   struct pending_file {
-    std::string temporary_path, target_path;
+    std::string temporary_path, target_path, spare_path;
     std::unique_ptr<output_file> output;
     bool closed = false, flushed = false;
+  };
+  // Threads that run the jobs of one flush at once, kept from one flush to the next.
+  class disk_workers {
+   public:
+    explicit disk_workers(std::size_t most) : most_(most) {}
+    ~disk_workers();
+    // Runs job(0) to job(jobs - 1), each once, on the threads; one start at a time.
+    void start(std::size_t jobs, std::function<void(std::size_t)> job);
+    // Until every job of the last start is done.
+    void wait();
+
+   private:
+    void work();
+    const std::size_t most_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void(std::size_t)> job_;
+    std::size_t jobs_ = 0, next_ = 0, running_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
   };
   void remove_leftovers();
   void discard(std::vector<pending_file>& files, std::size_t first);
@@ -65,5 +91,9 @@ class list_batch {
   bool second_range_ = false;  // the pending files' names from list_batch_capacity on
   std::vector<pending_file> pending_;
   std::vector<pending_file> flushing_;  // since start_flush
-  std::vector<std::thread> flushers_;
+  bool flush_started_ = false;
+  // The spare names of the old lists the last batch put in place replaced, and those being
+  // removed beside the flush since start_flush.
+  std::vector<std::unique_ptr<spare_name>> spares_, removing_;
+  disk_workers workers_;  // last, so that its threads end before what they work on is gone
 };

@@ -220,6 +220,37 @@ bool fake_files::delete_file(std::string_view path) {
   return files_.erase(folded_key(path)) != 0;
 }
 
+namespace {
+
+class fake_spare_name : public spare_name {
+ public:
+  fake_spare_name(fake_files& files, std::string path, bool removal_fails)
+      : files_(files), path_(std::move(path)), removal_fails_(removal_fails) {}
+  ~fake_spare_name() override {
+    if (removed_) files_.delete_file(path_);
+  }
+  bool remove() override {
+    removed_ = !removal_fails_;
+    return removed_;
+  }
+
+ private:
+  fake_files& files_;
+  const std::string path_;
+  const bool removal_fails_;
+  bool removed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<spare_name> fake_files::make_spare_name(std::string_view path, std::string_view spare_path) {
+  journal.push_back("spare " + std::string(path) + " " + std::string(spare_path));
+  const auto found = files_.find(folded_key(path));
+  if (found == files_.end() || files_.count(folded_key(spare_path)) || failure(file_operation::spare, path)) return nullptr;
+  files_[folded_key(spare_path)] = entry{std::string(spare_path), found->second.bytes};
+  return std::make_unique<fake_spare_name>(*this, std::string(spare_path), failure(file_operation::spare, spare_path).has_value());
+}
+
 void fake_files::hold_lock(std::string_view path, int tries) { held_by_others_[folded_key(path)] = tries; }
 
 void fake_files::hold_open(std::string_view path, int tries) { held_open_[folded_key(path)] = tries; }

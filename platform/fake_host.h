@@ -13,7 +13,7 @@
 #include "platform/host.h"
 #include "platform/line_console.h"
 
-enum class file_operation { open, read, seek, create, write, close, rename, remove, find, in_place, lock };
+enum class file_operation { open, read, seek, create, write, close, rename, remove, find, in_place, lock, spare };
 
 class fake_files : public host_files {
  public:
@@ -53,6 +53,9 @@ class fake_files : public host_files {
   bool rename_file(std::string_view from, std::string_view to) override;
   bool delete_file(std::string_view path) override;
   replace_outcome replace_file(std::string_view from, std::string_view to) override;
+  // A second entry of the same bytes; removed from the files when it is destroyed, as remove()
+  // may run on another thread.
+  std::unique_ptr<spare_name> make_spare_name(std::string_view path, std::string_view spare_path) override;
   bool write_in_place(std::string_view from, std::string_view to) override;
   std::optional<directory_identity> identify_directory(std::string_view path) override;
   lock_attempt lock_file(std::string_view path) override;

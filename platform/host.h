@@ -104,6 +104,16 @@ struct read_ahead {
   virtual void close_later(std::unique_ptr<input_file> file) = 0;
 };
 
+// A second name of a file, which keeps the file's bytes on the disk after the first name is given
+// to another file, until this one is removed.
+struct spare_name {
+  // Removes the name if remove() did not: on the host's own thread.
+  virtual ~spare_name() = default;
+  // Removes the name, on any thread, beside whatever the host's own thread does meanwhile in other
+  // directories; false when it could not be removed, which destroying it then tries once more.
+  virtual bool remove() = 0;
+};
+
 struct host_files {
   virtual ~host_files() = default;
   // Opens an existing file for reading, sharing it with the board; null when it cannot be opened.
@@ -134,6 +144,14 @@ struct host_files {
   // as the files' own flushed bytes; false when the host cannot. Hosts whose renames need no such
   // step answer true.
   virtual bool flush_directory(std::string_view /*directory*/) { return true; }
+  // A spare name, `spare_path`, for the existing file `path` in the same directory, so that
+  // replacing `path` frees nothing: on a file system that waits for the disk as it frees a
+  // file's blocks, the replacing rename then waits for nothing, and the old bytes are freed when
+  // the spare is removed, on another thread. Null where the host offers none, `path` does not
+  // exist, or the name cannot be made; the caller then replaces the file as it stands.
+  virtual std::unique_ptr<spare_name> make_spare_name(std::string_view /*path*/, std::string_view /*spare_path*/) {
+    return nullptr;
+  }
   // Begins reading the files of a request ahead on other threads; nothing when this host does not
   // read ahead, or the request is too small to gain by it.
   virtual std::unique_ptr<read_ahead> start_read_ahead(read_ahead_request) { return nullptr; }

@@ -327,3 +327,23 @@ TEST(HostFiles, DirectoriesAreKnownByWhatTheyAreAndEachLockIsHeldByOneOpenAtATim
   EXPECT_EQ(lock_attempt::outcome::failed, files.lock_file("Q:\\RA\\TXT\\HITBO.LCK").result);
   EXPECT_EQ(lock_attempt::outcome::failed, files.lock_file("Q:\\NOWHERE\\HITBO.LCK").result);
 }
+
+TEST(HostFiles, ASpareNameKeepsTheReplacedFileUntilItIsRemovedOnAnotherThread) {
+  drive_folder drive;
+  drive.put("out/hb1.asc", "old one");
+  const std::filesystem::path out = drive.root_ / "out";
+  native_files files;
+  std::unique_ptr<spare_name> spare = files.make_spare_name("Q:\\OUT\\HB1.ASC", "Q:\\OUT\\$HB$0000.OLD");
+  if (!spare) return;  // a host without spare names replaces a file as it stands
+  ASSERT_TRUE(publish(files, "Q:\\OUT\\$HITBO$.ASC", "Q:\\OUT\\HB1.ASC", "new one"));
+  EXPECT_EQ("new one", drive.bytes("out/hb1.asc"));
+  EXPECT_EQ("old one", drive.bytes("out/$HB$0000.OLD"));
+  std::thread([&] { EXPECT_TRUE(spare->remove()); }).join();
+  spare.reset();
+  EXPECT_EQ(std::vector<std::string>{"HB1.ASC"}, folded_names_in(out));
+  // None for a file that is not there, nor under a name that is taken.
+  EXPECT_EQ(nullptr, files.make_spare_name("Q:\\OUT\\HB9.ASC", "Q:\\OUT\\$HB$0001.OLD"));
+  drive.put("out/$HB$0002.OLD", "taken");
+  EXPECT_EQ(nullptr, files.make_spare_name("Q:\\OUT\\HB1.ASC", "Q:\\OUT\\$HB$0002.OLD"));
+  EXPECT_EQ("taken", drive.bytes("out/$HB$0002.OLD"));
+}

@@ -522,6 +522,33 @@ lock_attempt posix_files::lock_file(std::string_view path) {
   return {busy ? lock_attempt::outcome::busy : lock_attempt::outcome::failed, nullptr};
 }
 
+class posix_spare_name : public spare_name {
+ public:
+  posix_spare_name(posix_files& files, posix_files::host_entry entry) : files_(files), entry_(std::move(entry)) {}
+  ~posix_spare_name() override {
+    if (!removed_) remove();
+    if (removed_) files_.note_change(entry_, false);
+  }
+  bool remove() override {
+    removed_ = ::unlink(entry_.path.c_str()) == 0 || errno == ENOENT;
+    return removed_;
+  }
+
+ private:
+  posix_files& files_;
+  const posix_files::host_entry entry_;
+  bool removed_ = false;
+};
+
+std::unique_ptr<spare_name> posix_files::make_spare_name(std::string_view path, std::string_view spare_path) {
+  const std::optional<host_entry> file = resolve_entry(path), spare = resolve_entry(spare_path);
+  if (!file || !spare) return nullptr;
+  check_listing(*spare);
+  if (::link(file->path.c_str(), spare->path.c_str()) != 0) return nullptr;
+  note_change(*spare, true);
+  return std::make_unique<posix_spare_name>(*this, *spare);
+}
+
 bool posix_files::flush_directory(std::string_view directory) {
   const std::optional<std::string> host_name = resolve(directory);
   if (!host_name) return false;

@@ -31,6 +31,10 @@ class posix_files : public host_files {
   // system drops it when the process ends, however it ends.
   lock_attempt lock_file(std::string_view path) override;
   bool flush_directory(std::string_view directory) override;
+  // A hard link. Its removal on another thread is written into the directory's listing when the
+  // spare is destroyed, on this object's thread: the run removes its spares only while it makes
+  // no other change in their directory, which its lock there keeps its own.
+  std::unique_ptr<spare_name> make_spare_name(std::string_view path, std::string_view spare_path) override;
   // Reads ahead on threads beside the caller's, one fewer than the processors this process may
   // run on (two on two processors, four at most), when there are two processors or more and
   // enough files to gain by it.
@@ -102,6 +106,7 @@ class posix_files : public host_files {
   // into the listing that the entry now exists (`present`) or no longer does.
   void check_listing(const host_entry& entry);
   void note_change(const host_entry& entry, bool present);
+  friend class posix_spare_name;
   std::unique_ptr<output_file> open_output(std::string_view path, int flags);
   std::array<std::optional<folded_listing>, 4> listings_;
   std::size_t next_listing_ = 0;
