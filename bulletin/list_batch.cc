@@ -43,36 +43,35 @@ list_batch::disk_workers::~disk_workers() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void list_batch::disk_workers::start(std::size_t jobs, std::function<void(std::size_t)> job) {
-  wait();
+void list_batch::disk_workers::start(job_group& group, std::size_t jobs, std::function<void(std::size_t)> job) {
+  if (jobs == 0) return;
+  const auto shared = std::make_shared<const std::function<void(std::size_t)>>(std::move(job));
   {
     const std::lock_guard lock(mutex_);
-    job_ = std::move(job);
-    jobs_ = jobs;
-    next_ = 0;
+    group.left += jobs;
+    for (std::size_t i = 0; i < jobs; ++i) queue_.push_back({&group, shared, i});
   }
   // Started as the jobs first need them: a run of a few lists starts few.
   while (threads_.size() < std::min(jobs, most_)) threads_.emplace_back(&disk_workers::work, this);
   changed_.notify_all();
 }
 
-void list_batch::disk_workers::wait() {
+void list_batch::disk_workers::wait(job_group& group) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return next_ >= jobs_ && running_ == 0; });
+  changed_.wait(lock, [&group] { return group.left == 0; });
 }
 
 void list_batch::disk_workers::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || next_ < jobs_; });
-    if (next_ >= jobs_) return;
-    const std::size_t index = next_++;
-    ++running_;
+    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    const queued next = std::move(queue_.front());
+    queue_.pop_front();
     lock.unlock();
-    job_(index);
+    (*next.job)(next.index);
     lock.lock();
-    --running_;
-    if (next_ >= jobs_ && running_ == 0) changed_.notify_all();
+    if (--next.group->left == 0) changed_.notify_all();
   }
 }
 
@@ -80,14 +79,27 @@ list_batch::list_batch(host_files& files, host_clock& clock, std::string directo
     : files_(files), clock_(clock), directory_(std::move(directory)), workers_(flushing_threads) {}
 
 list_batch::~list_batch() {
-  workers_.wait();
-  discard(flushing_, 0);
+  wait_for_spares();
+  for (flight& batch : in_flight_) {
+    workers_.wait(batch.flushes);
+    discard(batch.files, 0);
+  }
   discard(pending_, 0);
-  // The old lists' spare names, removed together; each is written off on this thread.
-  removing_.clear();
+  wait_for_spares();
+  remove_spares();
+  wait_for_spares();
+}
+
+void list_batch::remove_spares() {
   removing_ = std::move(spares_);
-  workers_.start(removing_.size(), [this](std::size_t i) { removing_[i]->remove(); });
-  workers_.wait();
+  spares_.clear();
+  workers_.start(removals_, removing_.size(), [this](std::size_t i) { removing_[i]->remove(); });
+}
+
+void list_batch::wait_for_spares() {
+  workers_.wait(removals_);
+  // Each written off on this thread.
+  removing_.clear();
 }
 
 void list_batch::remove_leftovers() {
@@ -101,6 +113,8 @@ void list_batch::remove_leftovers() {
 
 bool list_batch::add(std::string_view target_path, std::string_view bytes) {
   if (!swept_) remove_leftovers();
+  // The spares being removed share the directory: nothing else changes there meanwhile.
+  wait_for_spares();
   pending_file file;
   // The batch being flushed keeps its names until it is in place: the two take turns at two ranges.
   const std::size_t slot = pending_.size() + (second_range_ ? list_batch_capacity : 0);
@@ -125,35 +139,27 @@ std::vector<bool> list_batch::settle() {
 }
 
 void list_batch::start_flush() {
-  if (flush_started_) finish_flush();
-  flushing_ = std::move(pending_);
+  if (in_flight_.size() >= 2) finish_flush();
+  flight& batch = in_flight_.emplace_back();
+  batch.files = std::move(pending_);
   pending_.clear();
   second_range_ = !second_range_;
-  flush_started_ = true;
-  // Each flush waits for the disk; issued from many threads at once, they share its waits. The
-  // spare names of the lists the last batch replaced go meanwhile, the file system freeing what
-  // they held while the disk takes the new files.
-  removing_ = std::move(spares_);
-  spares_.clear();
-  const std::size_t flushes = flushing_.size();
-  workers_.start(flushes + removing_.size(), [this, flushes](std::size_t i) {
-    if (i >= flushes) {
-      removing_[i - flushes]->remove();
-      return;
-    }
-    flushing_[i].flushed = flushing_[i].output->close();
-    flushing_[i].closed = true;
+  // Each flush waits for the disk; issued from many threads at once, they share its waits.
+  workers_.start(batch.flushes, batch.files.size(), [files = batch.files.data()](std::size_t i) {
+    files[i].flushed = files[i].output->close();
+    files[i].closed = true;
   });
 }
 
 std::vector<bool> list_batch::finish_flush() {
-  workers_.wait();
-  flush_started_ = false;
-  removing_.clear();
+  if (in_flight_.empty()) return {};
+  flight& batch = in_flight_.front();
+  workers_.wait(batch.flushes);
+  wait_for_spares();
   std::vector<bool> in_place;
-  for (pending_file& file : flushing_) {
+  for (pending_file& file : batch.files) {
     if (!file.flushed) break;
-    // Under a spare name the old list's bytes stay until the next flush: the rename frees nothing.
+    // Under a spare name the old list's bytes stay until the spare goes: the rename frees nothing.
     std::unique_ptr<spare_name> spare = files_.make_spare_name(file.target_path, file.spare_path);
     const placement placed = place_file(files_, clock_, file.temporary_path, file.target_path);
     if (spare) spares_.push_back(std::move(spare));
@@ -163,8 +169,10 @@ std::vector<bool> list_batch::finish_flush() {
   }
   // Renames are made as sure as the flushed bytes; where the host cannot, as sure as they were.
   if (!in_place.empty()) files_.flush_directory(directory_);
-  discard(flushing_, in_place.size());
-  flushing_.clear();
+  discard(batch.files, in_place.size());
+  in_flight_.pop_front();
+  // The old lists are freed beside the flush of the batch after this one, and the scan.
+  remove_spares();
   return in_place;
 }
 

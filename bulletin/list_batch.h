@@ -6,6 +6,7 @@
 // under a batch's temporary name is what an earlier run left.
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -47,11 +48,13 @@ class list_batch {
   // Flushes every pending file, puts each in place in the order added (place_file) and flushes the
   // directory; answers, for each file put in place, whether its list was held open and took the
   // bytes in place: all of them, or those before the first that could not be flushed or put in
-  // place, whose temporary files, and those of the ones after it, are removed.
+  // place, whose temporary files, and those of the ones after it, are removed. Nothing else may be
+  // on its way to the disk.
   std::vector<bool> settle();
   // The same in two halves, so that the caller may go on while the disk takes the files: the
-  // pending files begin to be flushed on threads of their own, and are put in place by
-  // finish_flush. Files added meanwhile wait for the next flush; one flush at a time.
+  // pending files begin to be flushed on threads of their own, beside the batch before them if
+  // that is still on its way; finish_flush puts the older of the two in place and answers as
+  // settle does. Files added meanwhile wait for the next flush.
   void start_flush();
   std::vector<bool> finish_flush();
 
@@ -61,27 +64,43 @@ class list_batch {
     std::unique_ptr<output_file> output;
     bool closed = false, flushed = false;
   };
-  // Threads that run the jobs of one flush at once, kept from one flush to the next.
+  // Jobs given to the threads together, to be waited for together.
+  struct job_group {
+    std::size_t left = 0;
+  };
+  // Threads that run the jobs of the flushes, kept from one flush to the next.
   class disk_workers {
    public:
     explicit disk_workers(std::size_t most) : most_(most) {}
     ~disk_workers();
-    // Runs job(0) to job(jobs - 1), each once, on the threads; one start at a time.
-    void start(std::size_t jobs, std::function<void(std::size_t)> job);
-    // Until every job of the last start is done.
-    void wait();
+    // Runs job(0) to job(jobs - 1), each once, on the threads, as part of `group`.
+    void start(job_group& group, std::size_t jobs, std::function<void(std::size_t)> job);
+    // Until every job of the group is done.
+    void wait(job_group& group);
 
    private:
+    struct queued {
+      job_group* group;
+      std::shared_ptr<const std::function<void(std::size_t)>> job;
+      std::size_t index;
+    };
     void work();
     const std::size_t most_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::function<void(std::size_t)> job_;
-    std::size_t jobs_ = 0, next_ = 0, running_ = 0;
+    std::deque<queued> queue_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
   };
+  struct flight {
+    std::vector<pending_file> files;
+    job_group flushes;
+  };
   void remove_leftovers();
+  // The spare names the last batch put in place made go on the threads, while this thread makes no
+  // other change in the directory; wait_for_spares until they are gone.
+  void remove_spares();
+  void wait_for_spares();
   void discard(std::vector<pending_file>& files, std::size_t first);
 
   host_files& files_;
@@ -90,10 +109,8 @@ class list_batch {
   bool swept_ = false;
   bool second_range_ = false;  // the pending files' names from list_batch_capacity on
   std::vector<pending_file> pending_;
-  std::vector<pending_file> flushing_;  // since start_flush
-  bool flush_started_ = false;
-  // The spare names of the old lists the last batch put in place replaced, and those being
-  // removed beside the flush since start_flush.
+  std::deque<flight> in_flight_;  // since start_flush, at most two, the older first
   std::vector<std::unique_ptr<spare_name>> spares_, removing_;
+  job_group removals_;
   disk_workers workers_;  // last, so that its threads end before what they work on is gone
 };

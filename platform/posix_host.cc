@@ -310,6 +310,29 @@ std::optional<posix_files::host_entry> posix_files::resolve_entry(std::string_vi
   return entry;
 }
 
+std::optional<posix_files::host_entry> posix_files::resolve_written(std::string_view path) {
+  const auto [dos_directory, dos_name] = split_directory(path);
+  if (dos_directory.empty() || dos_name.empty() || dos_name == "." || dos_name == "..") return resolve_entry(path);
+  const char* root_value = drive_root_value(dos_directory);
+  const std::string_view root = root_value ? root_value : "";
+  for (const std::optional<written_directory>& known : written_directories_) {
+    if (!known || known->dos_directory != dos_directory || known->drive_root != root) continue;
+    host_entry entry{{}, known->host_directory, std::string(dos_name)};
+    if (!entry_exists(join(entry.directory, entry.name))) {
+      if (std::optional<std::string> found = folded_entry(entry.directory, entry.name)) entry.name = std::move(*found);
+    }
+    entry.path = join(entry.directory, entry.name);
+    return entry;
+  }
+  std::optional<host_entry> entry = resolve_entry(path);
+  if (entry && !entry->name.empty()) {
+    written_directories_[next_written_directory_] =
+        written_directory{std::string(dos_directory), std::string(root), entry->directory};
+    next_written_directory_ = (next_written_directory_ + 1) % written_directories_.size();
+  }
+  return entry;
+}
+
 std::optional<std::string> posix_files::resolve(std::string_view path) {
   std::optional<host_entry> entry = resolve_entry(path);
   if (!entry) return std::nullopt;
@@ -319,7 +342,14 @@ std::optional<std::string> posix_files::resolve(std::string_view path) {
 void posix_files::check_listing(const host_entry& entry) {
   if (entry.name.empty()) return;
   std::optional<folded_listing>* slot = listing_slot(entry.directory);
-  if (slot && current_state(entry.directory) != (*slot)->state) slot->reset();
+  if (!slot) return;
+  const std::optional<directory_state> now = current_state(entry.directory);
+  if (now == (*slot)->state) return;
+  slot->reset();
+  if (now) return;
+  // Gone: its paths are looked up afresh from now on.
+  for (std::optional<written_directory>& known : written_directories_)
+    if (known && known->host_directory == entry.directory) known.reset();
 }
 
 void posix_files::note_change(const host_entry& entry, bool present) {
@@ -338,8 +368,21 @@ void posix_files::note_change(const host_entry& entry, bool present) {
   listing.state = *now;
 }
 
+void posix_files::note_rename(const host_entry& from, const host_entry& to) {
+  std::optional<folded_listing>* slot = listing_slot(to.directory);
+  if (!slot || from.name.empty() || to.name.empty()) return;
+  folded_listing& listing = **slot;
+  const std::optional<directory_state> now = current_state(to.directory);
+  if (!now || (*now)[0] != listing.state[0] || (*now)[1] != listing.state[1] ||
+      !record_name(listing.names, from.name, false) || !record_name(listing.names, to.name, true)) {
+    slot->reset();
+    return;
+  }
+  listing.state = *now;
+}
+
 std::unique_ptr<output_file> posix_files::open_output(std::string_view path, int flags) {
-  const std::optional<host_entry> entry = resolve_entry(path);
+  const std::optional<host_entry> entry = resolve_written(path);
   if (!entry) return nullptr;
   check_listing(*entry);
   const int fd = ::open(entry->path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
@@ -451,18 +494,23 @@ bool posix_files::directory_exists(std::string_view path) {
 }
 
 bool posix_files::rename_file(std::string_view from, std::string_view to) {
-  const std::optional<host_entry> source = resolve_entry(from), target = resolve_entry(to);
+  const std::optional<host_entry> source = resolve_written(from), target = resolve_written(to);
   if (!source || !target) return false;
+  const bool one_directory = source->directory == target->directory;
   check_listing(*source);
-  check_listing(*target);
+  if (!one_directory) check_listing(*target);
   if (::rename(source->path.c_str(), target->path.c_str()) != 0) return false;
-  note_change(*source, false);
-  note_change(*target, true);
+  if (one_directory) {
+    note_rename(*source, *target);
+  } else {
+    note_change(*source, false);
+    note_change(*target, true);
+  }
   return true;
 }
 
 bool posix_files::delete_file(std::string_view path) {
-  const std::optional<host_entry> entry = resolve_entry(path);
+  const std::optional<host_entry> entry = resolve_written(path);
   if (!entry) return false;
   check_listing(*entry);
   if (::unlink(entry->path.c_str()) != 0) return false;
@@ -541,7 +589,7 @@ class posix_spare_name : public spare_name {
 };
 
 std::unique_ptr<spare_name> posix_files::make_spare_name(std::string_view path, std::string_view spare_path) {
-  const std::optional<host_entry> file = resolve_entry(path), spare = resolve_entry(spare_path);
+  const std::optional<host_entry> file = resolve_written(path), spare = resolve_written(spare_path);
   if (!file || !spare) return nullptr;
   check_listing(*spare);
   if (::link(file->path.c_str(), spare->path.c_str()) != 0) return nullptr;

@@ -97,6 +97,11 @@ class posix_files : public host_files {
     std::string name;  // empty for a path without a component
   };
   std::optional<host_entry> resolve_entry(std::string_view path);
+  // The same for a path the host writes (creates, renames, removes or links): its directory as
+  // resolved the last time a path of that directory was, which spares a look-up of each of its
+  // components for each of the three thousand lists a run may write there. A directory found gone
+  // is forgotten; one renamed to another spelling during the run is not followed.
+  std::optional<host_entry> resolve_written(std::string_view path);
   std::optional<std::string> resolve(std::string_view path);
   std::optional<std::string> folded_entry(const std::string& directory, const std::string& name);
   folded_listing* current_listing(const std::string& directory);
@@ -106,10 +111,18 @@ class posix_files : public host_files {
   // into the listing that the entry now exists (`present`) or no longer does.
   void check_listing(const host_entry& entry);
   void note_change(const host_entry& entry, bool present);
+  // Both changes of a rename within one directory, with one look at its state.
+  void note_rename(const host_entry& from, const host_entry& to);
   friend class posix_spare_name;
   std::unique_ptr<output_file> open_output(std::string_view path, int flags);
   std::array<std::optional<folded_listing>, 4> listings_;
   std::size_t next_listing_ = 0;
+  struct written_directory {
+    std::string dos_directory, drive_root;  // as the program spells it, and its drive's value then
+    std::string host_directory;             // as resolve_entry() found it
+  };
+  std::array<std::optional<written_directory>, 4> written_directories_;
+  std::size_t next_written_directory_ = 0;
 };
 
 class posix_console : public host_console {

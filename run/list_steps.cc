@@ -150,18 +150,20 @@ void area_list_writer::settle() {
 }
 
 void area_list_writer::flush_written() {
-  land_flushed();
-  // The files in their order, up to the first that cannot be created or written: the ones before
-  // it go in place at once, and it ends the run.
+  // The files in their order, up to the first that cannot be created or written, are created and
+  // begin their way to the disk while the batch before them is still on its way; then that one is
+  // put in place. Where one fails, the batch before and the files before it go in place at once,
+  // and it ends the run.
   std::size_t added = 0;
   while (added < written_.size() && batch_.add(written_[added].path, written_[added].bytes.get())) ++added;
   if (added < written_.size()) {
+    land_flushed();
     std::vector<written_file> written = std::move(written_);
     written_.clear();
     account(written, batch_.settle());
   }
-  if (written_.empty()) return;
-  batch_.start_flush();
+  if (!written_.empty()) batch_.start_flush();
+  land_flushed();
   flushing_ = std::move(written_);
   written_.clear();
 }

@@ -62,8 +62,8 @@ class area_list_writer {
     std::size_t done_slot = 0;           // just after its ", done.": where a held file says so
     std::future<std::string> bytes;      // made on the renderer's threads
   };
-  // The files written since the last batch began to be flushed go to the disk; the batch before
-  // them is put in place first.
+  // The files written since the last batch began to be flushed go to the disk beside the batch
+  // before them, which is then put in place.
   void flush_written();
   // The batch being flushed is put in place, and what the console held up to its last file shown.
   void land_flushed();
