@@ -1,7 +1,11 @@
 #include "history/history_file.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "platform/dos_path.h"
 
@@ -417,6 +421,210 @@ history_reader::history_reader(std::unique_ptr<input_file> file) : source_(new h
 history_reader::~history_reader() = default;
 
 history_damage history_reader::check() {
+  if (quick_check()) return history_damage::none;
+  return full_check();
+}
+
+namespace {
+
+// The threads that check a history's areas beside the one that walks it, and the bytes of the
+// areas waiting for them: an area larger than that (thousands of files in many snapshots) has the
+// whole file checked the slow way, a byte at a time, as memory stays flat.
+constexpr std::size_t checking_threads = 3;
+constexpr std::size_t quick_check_room = 512 * 1024;
+
+// The snapshots' dates after the signature and the version; damage of any kind throws.
+std::vector<calendar_date> read_snapshot_dates(history_byte_source& in) {
+  const std::uint16_t count = in.u16();
+  if (count == 0 || count > history_snapshot_limit) broken(history_damage::malformed);
+  std::vector<calendar_date> dates;
+  for (std::uint16_t s = 0; s < count; ++s) {
+    calendar_date date;
+    date.year = in.u16();
+    date.month = in.byte();
+    date.day = in.byte();
+    if (!is_real_date(date)) broken(history_damage::malformed);
+    if (!dates.empty() && !(dates.back() < date)) broken(history_damage::out_of_order);
+    dates.push_back(date);
+  }
+  return dates;
+}
+
+// Passes over one area block after its number, finding only where it ends (each row's length byte
+// and the last byte of each count), and copies its bytes into `block`. False where the block is
+// not as a sound one is.
+bool skim_area_block(history_byte_source& in, std::size_t snapshot_count, std::vector<char>& block) {
+  block.clear();
+  const auto keep = [&](const unsigned char* from, const unsigned char* to) {
+    block.insert(block.end(), reinterpret_cast<const char*>(from), reinterpret_cast<const char*>(to));
+  };
+  const std::size_t mask_bytes = (snapshot_count + 7) / 8;
+  history_byte_source::window head = in.open_window(mask_bytes + size_varint_bytes);
+  const unsigned char* const head_start = head.at;
+  std::size_t held = 0;
+  for (std::size_t i = 0; i < mask_bytes; ++i) {
+    const std::uint8_t bits = head.byte();
+    if (i + 1 == mask_bytes && snapshot_count % 8 != 0 && (bits >> (snapshot_count % 8)) != 0) return false;
+    held += static_cast<std::size_t>(std::popcount(bits));
+  }
+  if (held == 0) return false;
+  const std::uint32_t files = read_varint(head, size_varint_bytes);
+  keep(head_start, head.at);
+  in.close_window(head);
+  const std::size_t row_room = 2 + history_name_room + 3 * held;
+  for (std::uint32_t f = 0; f < files;) {
+    history_byte_source::window row = in.open_window(row_room);
+    const unsigned char* const window_start = row.at;
+    if (static_cast<std::size_t>(row.end - row.at) < row_room) {
+      // Near the end of the file, a byte at a time.
+      row.byte();
+      const std::uint8_t rest = row.byte();
+      for (std::uint8_t i = 0; i < rest; ++i) row.byte();
+      for (std::size_t h = 0; h < held; ++h) {
+        for (unsigned b = 0; (row.byte() & 0x80) != 0; ++b)
+          if (b + 1 == count_varint_bytes) return false;
+      }
+      ++f;
+    }
+    while (f < files && static_cast<std::size_t>(row.end - row.at) >= row_room) {
+      const unsigned char* const start = row.at;
+      const unsigned char* at = start + 2 + start[1];
+      // The counts end where a byte has its top bit clear: `held` such bytes, eight at a time.
+      for (std::size_t left = held; left > 0;) {
+        if (static_cast<std::size_t>(at - start) + 8 > row_room + read_slack) return false;
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        std::uint64_t ends = ~word & high_bits;
+        // Their number: each end's bit moved to the bottom of its byte, the bytes added up.
+        const auto found = static_cast<std::size_t>(((ends >> 7) * each_byte(1)) >> 56);
+        if (found < left) {
+          at += 8;
+          left -= found;
+          continue;
+        }
+        for (; left > 1; --left) ends &= ends - 1;
+        at += std::countr_zero(ends) / 8 + 1;
+        left = 0;
+      }
+      if (static_cast<std::size_t>(at - start) > row_room) return false;
+      row.at = at;
+      ++f;
+    }
+    keep(window_start, row.at);
+    in.close_window(row);
+    if (block.size() > quick_check_room) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool history_reader::quick_check() {
+  snapshots_.clear();
+  offsets_.clear();
+  order_.clear();
+  history_byte_source& in = *source_;
+  std::vector<calendar_date> dates;
+  std::vector<area_place> places;
+  std::vector<std::uint16_t> order;
+
+  // The walk hands each area's bytes to a few threads, which check it whole, a few areas at most
+  // waiting.
+  struct area_bytes {
+    std::uint16_t number;
+    std::vector<char> block;
+  };
+  std::mutex mutex;
+  std::condition_variable area_waiting, room_for_area;
+  std::deque<area_bytes> waiting;
+  std::size_t waiting_bytes = 0;
+  bool walked = false, damaged = false;
+  const auto check_areas = [&] {
+    try {
+      history_area scratch;
+      for (;;) {
+        area_bytes area;
+        {
+          std::unique_lock lock(mutex);
+          area_waiting.wait(lock, [&] { return !waiting.empty() || walked || damaged; });
+          if (waiting.empty() || damaged) return;
+          area = std::move(waiting.front());
+          waiting.pop_front();
+          waiting_bytes -= area.block.size();
+          room_for_area.notify_one();
+        }
+        const std::size_t size = area.block.size();
+        area.block.resize(size + read_slack);
+        history_byte_source bytes(std::move(area.block), size);
+        read_area_block<false>(bytes, dates.size(), area.number, scratch);
+        if (bytes.position() != size) throw history_broken{history_damage::malformed};
+      }
+    } catch (...) {
+      const std::lock_guard lock(mutex);
+      damaged = true;
+      room_for_area.notify_all();
+      area_waiting.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  const auto stop = [&](bool found_damage) {
+    {
+      const std::lock_guard lock(mutex);
+      walked = true;
+      damaged = damaged || found_damage;
+      area_waiting.notify_all();
+    }
+    for (std::thread& thread : threads) thread.join();
+    return !damaged;
+  };
+  try {
+    // The signature and the version, then the dates; then each area as it comes.
+    if (!in.seek(0)) return false;
+    for (const char c : history_signature)
+      if (in.get() != static_cast<unsigned char>(c)) return false;
+    if (in.byte() != history_version) return false;
+    dates = read_snapshot_dates(in);
+    for (std::size_t t = 0; t < checking_threads; ++t) threads.emplace_back(check_areas);
+    for (;;) {
+      const std::uint16_t number = in.u16();
+      if (number == 0) break;
+      const std::uint64_t begin = in.position();
+      area_bytes area{number, {}};
+      if (!skim_area_block(in, dates.size(), area.block)) {
+        stop(true);
+        return false;
+      }
+      places.push_back({number, begin, in.position()});
+      order.push_back(number);
+      std::unique_lock lock(mutex);
+      room_for_area.wait(lock, [&] { return waiting.empty() || waiting_bytes + area.block.size() <= quick_check_room || damaged; });
+      if (damaged) break;
+      waiting_bytes += area.block.size();
+      waiting.push_back(std::move(area));
+      area_waiting.notify_one();
+    }
+    if (in.get() >= 0 || in.file->failed()) {
+      stop(true);
+      return false;
+    }
+  } catch (...) {
+    // Damage, or no memory or thread to be had: the slow way judges the file.
+    stop(true);
+    return false;
+  }
+  if (!stop(false)) return false;
+  std::vector<area_place> by_number = places;
+  std::sort(by_number.begin(), by_number.end(),
+            [](const area_place& a, const area_place& b) { return a.number < b.number; });
+  for (std::size_t i = 1; i < by_number.size(); ++i)
+    if (by_number[i].number == by_number[i - 1].number) return false;
+  snapshots_ = std::move(dates);
+  offsets_ = std::move(by_number);
+  order_ = std::move(order);
+  return true;
+}
+
+history_damage history_reader::full_check() {
   snapshots_.clear();
   offsets_.clear();
   order_.clear();
@@ -433,18 +641,7 @@ history_damage history_reader::check() {
       if (static_cast<char>(c) != history_signature[i]) broken(history_damage::signature);
     }
     if (in.byte() != history_version) broken(history_damage::version);
-    const std::uint16_t count = in.u16();
-    if (count == 0 || count > history_snapshot_limit) broken(history_damage::malformed);
-    std::vector<calendar_date> dates;
-    for (std::uint16_t s = 0; s < count; ++s) {
-      calendar_date date;
-      date.year = in.u16();
-      date.month = in.byte();
-      date.day = in.byte();
-      if (!is_real_date(date)) broken(history_damage::malformed);
-      if (!dates.empty() && !(dates.back() < date)) broken(history_damage::out_of_order);
-      dates.push_back(date);
-    }
+    std::vector<calendar_date> dates = read_snapshot_dates(in);
     history_area scratch;
     std::vector<area_place> offsets;
     std::vector<std::uint16_t> order;
@@ -490,18 +687,23 @@ std::optional<std::vector<char>> history_reader::read_area_block_bytes(std::uint
   const auto size = static_cast<std::size_t>(place->end - place->begin);
   // Room past the bytes for the rows' decoding, which reads a few bytes ahead.
   std::vector<char> block(size + read_slack);
-  if (!source_->seek(place->begin)) return std::nullopt;
+  if (!read_bytes(place->begin, block.data(), size)) return std::nullopt;
+  return block;
+}
+
+bool history_reader::read_bytes(std::uint64_t offset, char* bytes, std::size_t size) {
+  if (!source_->seek(offset)) return false;
   history_byte_source& in = *source_;
   for (std::size_t done = 0; done < size;) {
     history_byte_source::window window = in.open_window(std::min(size - done, read_size));
     const std::size_t part = std::min<std::size_t>(size - done, static_cast<std::size_t>(window.end - window.at));
-    if (part == 0) return std::nullopt;
-    std::memcpy(block.data() + done, window.at, part);
+    if (part == 0) return false;
+    std::memcpy(bytes + done, window.at, part);
     window.at += part;
     in.close_window(window);
     done += part;
   }
-  return block;
+  return true;
 }
 
 std::optional<history_area> history_reader::decode_area(std::uint16_t number, std::vector<char> block) const {

@@ -184,6 +184,14 @@ class history_reader {
   };
   // Where area `number` lies in the file; null when the file does not hold it.
   const area_place* place_of(std::uint16_t number) const;
+  // A sound file found sound fast: one pass over the file finds where each area ends by the rows'
+  // lengths, and hands each area's bytes to a few threads that check it whole. False, with nothing
+  // kept, where anything is not as a sound file has it: full_check then walks the file again, to
+  // find the first damage and say what it is.
+  bool quick_check();
+  history_damage full_check();
+  // `size` bytes from `offset`; false where the file ends before them or a read fails.
+  bool read_bytes(std::uint64_t offset, char* bytes, std::size_t size);
   std::unique_ptr<history_byte_source> source_;
   std::vector<calendar_date> snapshots_;
   std::vector<area_place> offsets_;   // by area number

@@ -127,6 +127,34 @@ TEST(HistoryFile, CountsOfEveryWidthReadBackAsWritten) {
   }
 }
 
+TEST(HistoryFile, AreaOfTensOfThousandsOfFilesIsCheckedAndReadAllTheSame) {
+  // Larger than the areas a sound file's check hands to its threads: the whole file is then
+  // checked a byte at a time, and damage after it is found as anywhere else.
+  history_area big;
+  big.number = 7;
+  big.held = {0, 1, 2};
+  for (int f = 0; f < 60000; ++f) {
+    big.names.push_back(fold_history_name("BIG" + std::to_string(100000 + f) + ".ZIP"));
+    big.counts.insert(big.counts.end(), {static_cast<std::uint16_t>(f % 3000), static_cast<std::uint16_t>(f % 3000 + 1),
+                                         static_cast<std::uint16_t>(f % 3000 + 40)});
+  }
+  std::vector<history_area> areas = two_areas;
+  areas.insert(areas.begin() + 1, big);
+  const std::string sound = history_bytes(three_days, areas);
+  ASSERT_GT(sound.size(), 600'000u);
+  const std::unique_ptr<opened> o = open_history(sound);
+  ASSERT_EQ(history_damage::none, o->damage);
+  EXPECT_EQ((std::vector<std::uint16_t>{12, 7, 3}), o->reader->areas());
+  for (const history_area& area : areas) expect_same_area(area, *o->reader->read_area(area.number));
+  // The last area's first name, "A" (its two counts and the next row's two length bytes before
+  // "README"), in lower case.
+  std::string damaged = sound;
+  const std::size_t first_name = damaged.rfind("README") - 2 - 2 - 1;
+  ASSERT_EQ('A', damaged[first_name]);
+  damaged[first_name] = 'a';
+  EXPECT_EQ(history_damage::malformed, open_history(damaged)->damage);
+}
+
 TEST(HistoryFile, StaysWithinAFewBytesPerFileAndSnapshot) {
   // Files downloaded now and then, named as an archive names them: two bytes per file and
   // snapshot at most, names included.
