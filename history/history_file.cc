@@ -765,15 +765,16 @@ void history_writer::append(std::string_view bytes) {
 }
 
 void history_writer::write_area(const history_area& area) {
-  encode_area(area, encoded_);
-  write_encoded(encoded_);
+  const std::size_t size = encode_area(area, encoded_);
+  append(std::string_view(encoded_.data(), size));
 }
 
-void history_writer::encode_area(const history_area& area, std::vector<char>& bytes) const {
+std::size_t history_writer::encode_area(const history_area& area, std::vector<char>& room) const {
   const std::size_t held = area.held.size();
   // The most the area takes: its number, mask and count, and each row at its longest.
-  bytes.resize(area_head_limit + area.names.size() * (2 + history_name_room + 3 * held));
-  char* out = bytes.data();
+  const std::size_t most = area_head_limit + area.names.size() * (2 + history_name_room + 3 * held);
+  if (room.size() < most) room.resize(most);
+  char* out = room.data();
   *out++ = static_cast<char>(area.number & 0xFF);
   *out++ = static_cast<char>(area.number >> 8);
   const std::size_t mask_bytes = (snapshot_count_ + 7) / 8;
@@ -824,7 +825,7 @@ void history_writer::encode_area(const history_area& area, std::vector<char>& by
     }
     previous = &name;
   }
-  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+  return static_cast<std::size_t>(out - room.data());
 }
 
 void history_writer::write_encoded(const std::vector<char>& bytes) { append(std::string_view(bytes.data(), bytes.size())); }

@@ -207,8 +207,9 @@ class history_writer {
   // One area; its `held` counts the snapshots given above.
   void write_area(const history_area& area);
   // The same in two steps, so that areas may be encoded on several threads while one writes: the
-  // area's bytes into `bytes`, then those bytes, each area's in the order of the file.
-  void encode_area(const history_area& area, std::vector<char>& bytes) const;
+  // area's bytes at the start of `room` (made larger where the area may need more, never smaller),
+  // their number returned; then those bytes, each area's in the order of the file.
+  std::size_t encode_area(const history_area& area, std::vector<char>& room) const;
   void write_encoded(const std::vector<char>& bytes);
   // The end mark, and everything still buffered; false when any write failed.
   bool finish();

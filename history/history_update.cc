@@ -6,8 +6,9 @@
 namespace {
 
 // The threads that read the old areas ahead of the scan, and those that merge behind it: on a
-// machine of a few processors, the history's decoding and encoding then keep pace with the scan.
-constexpr std::size_t reading_threads = 1;
+// machine of a few processors, the history's decoding and encoding then keep pace with the scan,
+// which waited for a single reading thread.
+constexpr std::size_t reading_threads = 2;
 constexpr std::size_t merging_threads = 2;
 // How far they may run ahead of the scan, and behind it: a few areas each, so that memory stays
 // bounded however many areas the board has.
@@ -379,5 +380,6 @@ void history_update::merge_area(merge_task& task, merge_room& room, std::vector<
   }
   merged.names.resize(rows);
   merged.counts.resize(rows * width);
-  writer_->encode_area(merged, bytes);
+  const std::size_t size = writer_->encode_area(merged, room.encoded);
+  bytes.assign(room.encoded.data(), room.encoded.data() + size);
 }

@@ -2,8 +2,8 @@
 // What a run with RISING= does with the history: checks the old one, tells the scan each file's
 // downloads in the window, and writes the new one beside the old as the scan goes, one area at a
 // time. Only a few areas of the old history and of the scan are ever held: the old ones are read
-// ahead of the scan on a thread of its own, and the new ones merged and written behind it on two
-// others.
+// ahead of the scan on two threads of their own, and the new ones merged and written behind it on
+// two others.
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -128,6 +128,7 @@ class history_update {
     std::vector<std::size_t> carried;
     std::vector<std::uint32_t> first_today;
     std::vector<scanned_file> fresh;
+    std::vector<char> encoded;
   };
   // An area handed over for merging, and once merged its bytes for the new history (none when
   // it has nothing left to keep).
