@@ -98,9 +98,19 @@ void sort_entries(const Entries& entries, int table_count, int& sorted_count) {
   if (sorted_count == count - 1) {
     // All but the last entry in order: at each place the selection sort finds none of the ordered
     // entries after it below the one there, so its only choice is between that entry and the
-    // last. One comparison per place makes exactly its exchanges.
+    // last. One comparison per place makes exactly its exchanges, and there is none before the
+    // first ordered entry that comes after the last: the entries before that one rank above it, so
+    // not after the last either. A binary search finds it.
     const int last = count - 1;
-    for (int place = 0; place < last; ++place) {
+    int first = 0;
+    for (int after = last; first < after;) {
+      const int middle = first + (after - first) / 2;
+      if (comes_after(entries, middle, last))
+        after = middle;
+      else
+        first = middle + 1;
+    }
+    for (int place = first; place < last; ++place) {
       if (comes_after(entries, place, last)) entries.exchange(place, last);
     }
   } else {
@@ -142,14 +152,6 @@ int rank_order(std::string_view name_a, std::uint16_t downloads_a, std::string_v
   return compare_folded(a.base, b.base);
 }
 
-int rank_order(const header_record& a, const header_record& b) {
-  // The counts alone settle most comparisons; the names are looked at only when they are equal.
-  const std::uint16_t downloads_a = header_downloads(a);
-  const std::uint16_t downloads_b = header_downloads(b);
-  if (downloads_a != downloads_b) return downloads_a > downloads_b ? -1 : 1;
-  return rank_order(header_file_name(a), downloads_a, header_file_name(b), downloads_b);
-}
-
 void sort_rank_table(rank_table& table) { sort_entries(entries_of_table{table}, table.count, table.sorted_count); }
 
 std::optional<int> offer_record(rank_table& table, int max_downloads, const header_record& incoming_record) {
@@ -163,6 +165,8 @@ void clear_table(place_ranked_table& table) {
 }
 
 std::optional<int> offer_to_places(place_ranked_table& table, int max_downloads, const header_record& incoming_record) {
+  // Most records offered to a full, sorted table fall below its last entry by their count alone.
+  if (header_downloads(incoming_record) < lowest_count_taken(table, max_downloads)) return std::nullopt;
   return offer_entry(entries_by_place{table}, table.count, table.sorted_count, max_downloads, incoming_record);
 }
 

@@ -33,8 +33,15 @@ inline std::string_view entry_description(const rank_table& table, int index) {
 // extension, then the smaller base name, with a-z folded to A-Z.
 int rank_order(std::string_view name_a, std::uint16_t downloads_a, std::string_view name_b,
                std::uint16_t downloads_b);
-// The same order for two header records, by their file names and download counts.
-int rank_order(const header_record& a, const header_record& b);
+// The same order for two header records, by their file names and download counts. Inline, as the
+// tables compare a record with their entries many times over: the counts alone settle most
+// comparisons, and the names are looked at only when they are equal.
+inline int rank_order(const header_record& a, const header_record& b) {
+  const std::uint16_t downloads_a = header_downloads(a);
+  const std::uint16_t downloads_b = header_downloads(b);
+  if (downloads_a != downloads_b) return downloads_a > downloads_b ? -1 : 1;
+  return rank_order(header_file_name(a), downloads_a, header_file_name(b), downloads_b);
+}
 // Offers a record to a table that may hold `max_downloads` entries (1 to 40; anything else is
 // taken as the nearer bound); answers the index of the entry that now holds it, whose
 // description buffer it has emptied for the caller to fill, or nothing. Once the table is full

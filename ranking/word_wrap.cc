@@ -32,7 +32,10 @@ std::size_t white_run(const char* position) {
 
 std::unique_ptr<char[]> heap_copy(std::size_t size) { return std::unique_ptr<char[]>(new char[size]); }
 
-bool draws_box(std::string_view text) { return text.find_first_of("\xC9\xD5\xD6\xDA") != std::string_view::npos; }
+// Byte by byte: find_first_of looks each byte up in the set with a call of its own.
+bool draws_box(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c == '\xC9' || c == '\xD5' || c == '\xD6' || c == '\xDA'; });
+}
 
 }  // namespace
 
