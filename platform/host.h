@@ -81,6 +81,10 @@ struct read_ahead_request {
   // The sieve for the file at an index, made on a reader thread as it begins that file; null
   // keeps every record. Called on several threads at once.
   std::function<std::unique_ptr<record_sieve>(std::size_t index)> make_sieve;
+  // True where the sieve drops most records, so that what a file keeps takes little room and the
+  // host may hold more files ahead; false where it keeps most of them (every downloaded file for
+  // the uploaders' tally).
+  bool sieve_drops_most = false;
   // Beside the file at an index, another the caller will read from its own thread (an area's
   // description file), opened ahead by the thread that reads the file; empty, or no function, for
   // none. Called on several threads at once.

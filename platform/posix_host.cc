@@ -637,9 +637,10 @@ std::unique_ptr<read_ahead> posix_files::start_read_ahead(read_ahead_request req
   reader_settings settings;
   settings.readers = readers;
   // Where a sieve keeps few records, a wide window costs little memory and lets readers that
-  // were woken late catch up before the scan waits; where every record is kept, each slot held is
-  // a whole file.
-  settings.slots = request.make_sieve ? 16 : 8;
+  // were woken late catch up before the scan waits; where most records are kept, each slot held
+  // is nearly a whole file (sixteen of them took 1.2 MB more for the uploaders' tally, and the
+  // run was no faster).
+  settings.slots = request.make_sieve && request.sieve_drops_most ? 16 : 8;
   // Each reader opens files through a host of its own, whose directories it alone keeps open; the
   // directories' names, once read, they share. The scan reads ahead through its own files.
   auto names = std::make_shared<shared_names>();

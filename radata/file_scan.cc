@@ -328,6 +328,7 @@ std::unique_ptr<read_ahead> start_reading_ahead(host_files& files, const scan_se
   // A sink that notes every record gets every record, hidden and never downloaded ones too.
   if (sink.notes_every_record()) return files.start_read_ahead(std::move(request));
   shared.known = sink.filter_ahead();
+  request.sieve_drops_most = shared.known != nullptr;
   request.make_sieve = [&shared, &selection = settings.selection](std::size_t) {
     const std::lock_guard lock(shared.mutex);
     return std::make_unique<header_sieve>(selection, shared.known);
