@@ -771,8 +771,9 @@ void history_writer::write_area(const history_area& area) {
 
 std::size_t history_writer::encode_area(const history_area& area, std::vector<char>& room) const {
   const std::size_t held = area.held.size();
-  // The most the area takes: its number, mask and count, and each row at its longest.
-  const std::size_t most = area_head_limit + area.names.size() * (2 + history_name_room + 3 * held);
+  // The most the area takes: its number, mask and count, and each row at its longest; and the
+  // bytes past it that the last row's counts may write over, eight at a time.
+  const std::size_t most = area_head_limit + area.names.size() * (2 + history_name_room + 3 * held) + 8;
   if (room.size() < most) room.resize(most);
   char* out = room.data();
   *out++ = static_cast<char>(area.number & 0xFF);
@@ -792,25 +793,30 @@ std::size_t history_writer::encode_area(const history_area& area, std::vector<ch
     std::memcpy(out, name.bytes.data() + shared, history_name_room - shared);
     out += name.size - shared;
     const std::uint16_t* const counts = area.counts.data() + row * held;
-    std::int32_t before = 0;
-    std::size_t h = 0;
-    // Eight differences at a time while each takes one byte.
-    for (; h + 8 <= held; h += 8) {
+    // The first count stands whole, most often in two bytes or three; the differences after it
+    // take one byte each, eight at a time while they do.
+    std::int32_t before = held > 0 ? counts[0] : 0;
+    if (held > 0) out = put_varint(out, zigzag(before));
+    std::size_t h = 1;
+    while (h < held) {
+      const std::size_t n = std::min<std::size_t>(held - h, 8);
       std::uint64_t word = 0;
       std::uint32_t large = 0;
-      for (unsigned b = 0; b < 8; ++b) {
+      std::int32_t last = before;
+      for (std::size_t b = 0; b < n; ++b) {
         const std::int32_t count = counts[h + b];
-        const std::uint32_t difference = zigzag(count - before);
+        const std::uint32_t difference = zigzag(count - last);
         large |= difference;
         word |= static_cast<std::uint64_t>(difference) << 8 * b;
-        before = count;
+        last = count;
       }
-      if (large >= 0x80) {
-        before = h > 0 ? counts[h - 1] : 0;
-        break;
-      }
+      if (large >= 0x80) break;
+      // All eight bytes are written, the row's room has them, and the next bytes write over those
+      // past the counts.
       std::memcpy(out, &word, 8);
-      out += 8;
+      out += n;
+      h += n;
+      before = last;
     }
     for (; h < held; ++h) {
       const std::int32_t count = counts[h];
