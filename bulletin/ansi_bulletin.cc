@@ -22,10 +22,9 @@ std::string as_written(std::string_view text) { return std::string(text); }
 
 std::string spaces(int count) { return std::string(static_cast<std::size_t>(std::max(0, count)), ' '); }
 
-std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
+std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry, const description_cells& cells) {
   const bulletin_colors& c = list.colors;
   const std::string border = sequence(c.border_color);
-  const description_cells cells = description_cells_of(list, entry.description);
   std::string rows;
   for (std::size_t i = 0; i < cells.rows(); ++i) {
     if (i == 0) {
@@ -44,7 +43,7 @@ std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& 
 
 }  // namespace
 
-std::string write_ansi_bulletin(const bulletin_list& list) {
+std::string write_ansi_bulletin(const bulletin_list& list, const row_cells& cells) {
   const bulletin_colors& c = list.colors;
   const std::string border = sequence(c.border_color);
   const ansi_color border_ansi = ansi_from_attribute(c.border_color);
@@ -60,7 +59,7 @@ std::string write_ansi_bulletin(const bulletin_list& list) {
   file += border + "\xb3\r\n\xb3" + sequence(c.created_color);
   file += center_text(date) + spaces(center_fill(date)) + border + "\xb3\r\n";
   file += "\xb3" + sequence(c.notice_color) + notice_row(without_end_of_file(list.notice), list.notice_centred) + border + "\xb3\r\n";
-  file += box_body(list, bulletin_kind::ansi, {sequence, line_run, as_written, entry_rows});
+  file += box_body(list, bulletin_kind::ansi, {sequence, line_run, as_written, entry_rows}, cells);
   if (list.enter_prompt)
     file += "\r\n" + sequence(c.prompt_ansi_color) + without_end_of_file(list.prompt_text) + "\x1b[0m\x01";
   else

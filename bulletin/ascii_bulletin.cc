@@ -16,8 +16,7 @@ std::string centered_row(std::string_view text) {
          "|\n";
 }
 
-std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
-  const description_cells cells = description_cells_of(list, entry.description);
+std::string entry_rows(int rank, const bulletin_row& entry, const description_cells& cells) {
   std::string rows;
   for (std::size_t i = 0; i < cells.rows(); ++i) {
     if (i == 0)
@@ -49,7 +48,7 @@ std::string cell_row(const std::vector<std::string>& cells) {
 
 }  // namespace
 
-std::string write_ascii_bulletin(const bulletin_list& list) {
+std::string write_ascii_bulletin(const bulletin_list& list, const row_cells& cells) {
   // The board clears the caller's screen; the sysop's art follows as it is, no CR put in.
   std::string file;
   file += list.display_control;
@@ -64,7 +63,7 @@ std::string write_ascii_bulletin(const bulletin_list& list) {
   if (list.columns.empty()) {
     text += "|  # | File Name    | #DL  | Description" + std::string(38, ' ') + "|\n";
     text += "|----|--------------|------|" + std::string(50, '-') + "|\n";
-    for (std::size_t i = 0; i < list.rows.size(); ++i) text += entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
+    for (std::size_t i = 0; i < list.rows.size(); ++i) text += entry_rows(static_cast<int>(i + 1), list.rows[i], cells[i]);
   } else {
     text += column_heading(list);
     for (const std::vector<std::string>& cells : list.cell_rows) text += cell_row(cells);

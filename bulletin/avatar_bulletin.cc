@@ -51,10 +51,9 @@ std::string one_row_fill(std::string_view description) {
   return fill > 3 ? repeat(' ', fill) : std::string(static_cast<std::size_t>(fill), ' ');
 }
 
-std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry) {
+std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& entry, const description_cells& cells) {
   const bulletin_colors& c = list.colors;
   const std::string border = attribute(c.border_color);
-  const description_cells cells = description_cells_of(list, entry.description);
   std::string rows;
   for (std::size_t i = 0; i < cells.rows(); ++i) {
     if (i == 0) {
@@ -74,7 +73,7 @@ std::string entry_rows(const bulletin_list& list, int rank, const bulletin_row& 
 
 }  // namespace
 
-std::string write_avatar_bulletin(const bulletin_list& list) {
+std::string write_avatar_bulletin(const bulletin_list& list, const row_cells& cells) {
   const bulletin_colors& c = list.colors;
   const std::string border = attribute(c.border_color);
   std::string file;
@@ -86,7 +85,7 @@ std::string write_avatar_bulletin(const bulletin_list& list) {
   file += border + "\xb3\r\n\xb3" + attribute(c.created_color) + centered(list.date_line);
   file += border + "\xb3\r\n\xb3" + attribute(c.notice_color) + centered(without_end_of_file(list.notice));
   file += border + "\xb3\r\n";
-  file += box_body(list, bulletin_kind::avatar, {attribute, repeat, compact_blanks, entry_rows});
+  file += box_body(list, bulletin_kind::avatar, {attribute, repeat, compact_blanks, entry_rows}, cells);
   if (list.enter_prompt)
     file += "\r\n" + attribute(c.prompt_attribute) + without_end_of_file(list.prompt_text) + attribute(7) + "\x01";
   return file;

@@ -15,7 +15,7 @@ struct bulletin_file {
   std::string_view name;
   std::string_view temporary_name;
   exit_code failure;
-  std::string (*writer)(const bulletin_list&);
+  std::string (*writer)(const bulletin_list&, const row_cells&);
 };
 
 const bulletin_file& file_of(bulletin_kind kind) {
@@ -38,12 +38,18 @@ std::string list_file_name(std::string_view stem, bulletin_kind kind) {
   return std::string(stem) + std::string(name.substr(name.rfind('.')));
 }
 
-std::string bulletin_bytes(const bulletin_list& list, bulletin_kind kind) { return file_of(kind).writer(list); }
+std::string bulletin_bytes(const bulletin_list& list, bulletin_kind kind) {
+  return file_of(kind).writer(list, row_cells_of(list));
+}
+
+std::string bulletin_bytes(const bulletin_list& list, bulletin_kind kind, const row_cells& cells) {
+  return file_of(kind).writer(list, cells);
+}
 
 bool publish_bulletin(host_files& files, host_clock& clock, const bulletin_list& list, bulletin_kind kind,
                       std::string_view target_path) {
   const bulletin_file& file = file_of(kind);
-  const std::string bytes = file.writer(list);
+  const std::string bytes = file.writer(list, row_cells_of(list));
   const std::string directory(split_directory(target_path).first);
 
   temporary_file temporary(files, directory + std::string(file.temporary_name));

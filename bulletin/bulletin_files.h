@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "bulletin/bulletin_layout.h"
 #include "bulletin/bulletin_list.h"
 #include "common/exit_codes.h"
 #include "platform/host.h"
@@ -17,8 +18,10 @@ std::string_view temporary_file_name(bulletin_kind kind);
 // The code a run ends with when a file of the kind cannot be created: 6, 5 or 8.
 exit_code creation_failure(bulletin_kind kind);
 
-// The list in the kind's encoding, as its file holds it.
+// The list in the kind's encoding, as its file holds it; with the list's row_cells_of, made once
+// for all its encodings.
 std::string bulletin_bytes(const bulletin_list& list, bulletin_kind kind);
+std::string bulletin_bytes(const bulletin_list& list, bulletin_kind kind, const row_cells& cells);
 
 // Writes the list in the kind's encoding into a new temporary file beside `target_path` and,
 // once every byte is on disk, puts it in the place of `target_path` (place_file, which waits

@@ -105,6 +105,13 @@ description_cells description_cells_of(const bulletin_list& list, std::string_vi
   return cells;
 }
 
+row_cells row_cells_of(const bulletin_list& list) {
+  row_cells cells;
+  cells.reserve(list.rows.size());
+  for (const bulletin_row& row : list.rows) cells.push_back(description_cells_of(list, row.description));
+  return cells;
+}
+
 std::string shown_text(std::string_view text) {
   std::string shown;
   append_shown(shown, text);
@@ -196,7 +203,7 @@ std::string cell_row(const bulletin_list& list, const box_codes& codes, const st
 
 }  // namespace
 
-std::string box_body(const bulletin_list& list, bulletin_kind kind, const box_codes& codes) {
+std::string box_body(const bulletin_list& list, bulletin_kind kind, const box_codes& codes, const row_cells& cells) {
   const bulletin_colors& c = list.colors;
   const std::string border = codes.color(c.border_color);
   const std::vector<int> widths = cell_widths(list);
@@ -211,7 +218,8 @@ std::string box_body(const bulletin_list& list, bulletin_kind kind, const box_co
     body += cell_row(list, codes, headings, &c.heading_color);
   }
   body += cell_rule(codes, '\xc3', '\xc4', '\xc5', '\xb4', widths);
-  for (std::size_t i = 0; i < list.rows.size(); ++i) body += codes.entry_rows(list, static_cast<int>(i + 1), list.rows[i]);
+  for (std::size_t i = 0; i < list.rows.size(); ++i)
+    body += codes.entry_rows(list, static_cast<int>(i + 1), list.rows[i], cells[i]);
   for (const std::vector<std::string>& cells : list.cell_rows) body += cell_row(list, codes, cells, nullptr);
   body += cell_rule(codes, '\xc0', '\xc4', '\xc1', '\xd9', widths);
   return body + list.footer_of(kind);

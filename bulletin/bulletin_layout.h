@@ -65,6 +65,9 @@ struct description_cells {
   }
 };
 description_cells description_cells_of(const bulletin_list& list, std::string_view description);
+// The description cells of each of the list's rows, in order: made once for all its encodings.
+using row_cells = std::vector<description_cells>;
+row_cells row_cells_of(const bulletin_list& list);
 
 // Text from a caller's upload (a file name, a description line) as a row shows it: every byte
 // below 0x20 a blank. The board acts on control bytes in the files it shows (^X runs a program,
@@ -99,15 +102,20 @@ struct box_codes {
   std::string (*color)(int attribute);
   std::string (*run)(char c, int count);
   std::string (*cell_text)(std::string_view text);
-  std::string (*entry_rows)(const bulletin_list& list, int rank, const bulletin_row& entry);
+  std::string (*entry_rows)(const bulletin_list& list, int rank, const bulletin_row& entry,
+                            const description_cells& cells);
 };
 // The ANSI and AVATAR box from the rule under the notice row to the footer art: the column
-// headings, the rows and the bottom rule.
-std::string box_body(const bulletin_list& list, bulletin_kind kind, const box_codes& codes);
+// headings, the rows (each with its cells, `cells` from row_cells_of) and the bottom rule.
+std::string box_body(const bulletin_list& list, bulletin_kind kind, const box_codes& codes, const row_cells& cells);
 
 // The bytes of each bulletin file of a list as they go on disk. The ASCII file is in text mode
 // (every line ends CR LF, a CR of a description stays a lone CR); the ANSI and AVATAR files use
 // the list's colours.
-std::string write_ascii_bulletin(const bulletin_list& list);
-std::string write_ansi_bulletin(const bulletin_list& list);
-std::string write_avatar_bulletin(const bulletin_list& list);
+// `cells` are the list's row_cells_of.
+std::string write_ascii_bulletin(const bulletin_list& list, const row_cells& cells);
+std::string write_ansi_bulletin(const bulletin_list& list, const row_cells& cells);
+std::string write_avatar_bulletin(const bulletin_list& list, const row_cells& cells);
+inline std::string write_ascii_bulletin(const bulletin_list& list) { return write_ascii_bulletin(list, row_cells_of(list)); }
+inline std::string write_ansi_bulletin(const bulletin_list& list) { return write_ansi_bulletin(list, row_cells_of(list)); }
+inline std::string write_avatar_bulletin(const bulletin_list& list) { return write_avatar_bulletin(list, row_cells_of(list)); }

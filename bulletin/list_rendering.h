@@ -22,15 +22,17 @@ class list_renderer {
   list_renderer(const list_renderer&) = delete;
   list_renderer& operator=(const list_renderer&) = delete;
 
-  // The bytes of the list's file in the kind's encoding (bulletin_bytes), made on one of the
-  // threads; the future hands on what went wrong there (no memory).
-  std::future<std::string> render(std::shared_ptr<const bulletin_list> list, bulletin_kind kind);
+  // The bytes of the list's file in each kind's encoding (bulletin_bytes), in the kinds' order,
+  // made on one of the threads, the rows' cells once for them all; each future hands on what went
+  // wrong there (no memory).
+  std::vector<std::future<std::string>> render(std::shared_ptr<const bulletin_list> list,
+                                               std::vector<bulletin_kind> kinds);
 
  private:
   void work();
   std::mutex mutex_;
   std::condition_variable waiting_;
-  std::deque<std::packaged_task<std::string()>> tasks_;
+  std::deque<std::packaged_task<void()>> tasks_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -121,13 +121,18 @@ void area_list_writer::write(int area, std::string_view area_name, rank_table& t
   wrap_descriptions(table, run_.options.full_descriptions);
   const auto list = std::make_shared<const bulletin_list>(
       table_bulletin_list(run_, table, area_list_title(run_.options.max_downloads, area_name), run_.machine.clock.now()));
-  for (const bulletin_kind kind : all_bulletin_kinds) {
-    if (!encoding_wanted(run_, kind)) continue;
+  std::vector<bulletin_kind> kinds;
+  for (const bulletin_kind kind : all_bulletin_kinds)
+    if (encoding_wanted(run_, kind)) kinds.push_back(kind);
+  // The files' bytes are made beside the scan, each file created and written when its batch is
+  // settled.
+  std::vector<std::future<std::string>> bytes = renderer_.render(list, kinds);
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const bulletin_kind kind = kinds[k];
     const std::string path = run_.options.out_path + list_file_name(area_list_stem(area), kind);
     log_info(run_.log, show_file_step(run_.machine.console, "Creating", kind_label(kind), path));
-    // Its bytes are made beside the scan; the file is created and written when the batch is settled.
     written_file file{path, creation_failure(kind), run_.console_hold ? run_.console_hold->mark() : 0,
-                      log_mark(run_.log), 0, renderer_.render(list, kind)};
+                      log_mark(run_.log), 0, std::move(bytes[k])};
     run_.machine.console.write(std::string(done_mark) + "\r\n");
     file.done_slot = run_.console_hold ? run_.console_hold->slot() : 0;
     written_.push_back(std::move(file));
