@@ -12,25 +12,32 @@ void rising_sink::begin_area(int area, std::string_view area_name) {
   history_.begin_area(static_cast<std::uint16_t>(area));
 }
 
-bool rising_sink::note_record(const char* record) {
-  // Read where it lies: every record passes here, and few of them are ranked.
-  const std::string_view bytes(record, header_record_size);
-  const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(bytes[header_name_offset]), header_name_room);
-  const std::uint16_t downloads = read_u16(bytes, header_downloads_offset);
-  // A table that is full and in order refuses a count below its last entry's without a look at
-  // the names, and changes nothing doing so. The window's downloads are never more than the
-  // count: where the count alone is below the rising table's last entry (most records of a
-  // board), the history is told the record and looks up its name later, off the scan's thread.
-  // The name's whole room lies in the record, whatever its length.
-  const char* const name = record + header_name_offset + 1;
-  if (downloads == 0 || downloads < lowest_count_taken(rising_, max_downloads_)) {
-    history_.note_file(name, length, downloads);
+std::size_t rising_sink::note_records(const char* notes, std::size_t count) {
+  // Neither table's lowest count changes but by an offer, and none is made here.
+  const std::uint16_t rising_lowest = lowest_count_taken(rising_, max_downloads_);
+  const std::uint16_t inner_lowest = inner_.lowest_count();
+  window_.reset();
+  for (std::size_t i = 0; i < count; ++i) {
+    // Read where it lies: every record passes here, and few of them are ranked.
+    const char* const note = notes + i * record_note_size;
+    const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(note[0]), header_name_room);
+    const std::uint16_t downloads = read_u16(std::string_view(note, record_note_size), note_downloads_offset);
+    // A table that is full and in order refuses a count below its last entry's without a look at
+    // the names, and changes nothing doing so. The window's downloads are never more than the
+    // count: where the count alone is below the rising table's last entry (most records of a
+    // board), the history is told the record and looks up its name later, off the scan's thread.
+    // The name's whole room lies in the note, whatever its length.
+    const char* const name = note + 1;
+    if (downloads == 0 || downloads < rising_lowest) {
+      history_.note_file(name, length, downloads);
+      if (downloads != 0 && downloads >= inner_lowest) return i;
+      continue;
+    }
+    window_ = history_.add_file(fold_history_name_in(name, length), downloads);
+    if (downloads >= inner_lowest || (window_ && *window_ > 0 && *window_ >= rising_lowest)) return i;
     window_.reset();
-    return downloads != 0 && downloads >= inner_.lowest_count();
   }
-  window_ = history_.add_file(fold_history_name_in(name, length), downloads);
-  if (downloads >= inner_.lowest_count()) return true;
-  return window_ && *window_ > 0 && *window_ >= lowest_count_taken(rising_, max_downloads_);
+  return count;
 }
 
 void rising_sink::plan_areas(const std::vector<int>& areas) {

@@ -20,7 +20,7 @@ class rising_sink final : public scan_sink {
   bool notes_every_record() override { return true; }
   // Every record goes to the history; one that neither the sink it wraps nor the rising table
   // can take is not offered.
-  bool note_record(const char* record) override;
+  std::size_t note_records(const char* notes, std::size_t count) override;
   void plan_areas(const std::vector<int>& areas) override;
   description_buffer* offer(const header_record& record) override;
   void description_read() override;

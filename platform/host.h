@@ -89,6 +89,12 @@ struct read_ahead_request {
   // description file), opened ahead by the thread that reads the file; empty, or no function, for
   // none. Called on several threads at once.
   std::function<std::string(std::size_t index)> companion;
+  // For files read without a sieve: `note_size` bytes made of each record by `make_notes` on the
+  // thread that read the file, beside the records (`count` records at `records`, the notes at
+  // `notes`), so that a caller which looks at a few bytes of every record finds them together.
+  // 0, or no function, for none. Called on several threads at once.
+  std::size_t note_size = 0;
+  std::function<void(const char* records, std::size_t count, char* notes)> make_notes;
 };
 
 // Files being read ahead on other threads. Destroying it stops every reader and waits for it.
@@ -100,6 +106,9 @@ struct read_ahead {
   // its records did not fit the room for one file: the caller then reads it itself, just as when
   // there is no reading ahead. A short tail of no whole record is dropped.
   virtual std::optional<std::string_view> take(std::size_t index) = 0;
+  // The notes of the records of the file just taken, one for each in their order, valid as long
+  // as its records; empty where the request asked for none or the file was not taken.
+  virtual std::string_view take_notes(std::size_t /*index*/) { return {}; }
   // The companion of the file just taken, opened by a reader: null when none was opened, which
   // the caller then opens itself, just as when there is no reading ahead.
   virtual std::unique_ptr<input_file> take_companion(std::size_t index) = 0;

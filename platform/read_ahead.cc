@@ -84,6 +84,13 @@ class threaded_read_ahead final : public read_ahead {
     return std::string_view(s.bytes.get(), s.size);
   }
 
+  std::string_view take_notes(std::size_t index) override {
+    const std::lock_guard lock(mutex_);
+    const slot& s = slots_[index % slots_.size()];
+    if (s.state != slot_state::done || s.index != index || !s.kept || !notes_wanted()) return {};
+    return std::string_view(s.bytes.get() + settings_.slot_size, s.size / request_.record_size * request_.note_size);
+  }
+
   void close_later(std::unique_ptr<input_file> file) override {
     if (!file) return;
     const std::lock_guard lock(mutex_);
@@ -130,6 +137,13 @@ class threaded_read_ahead final : public read_ahead {
     if (readers_waiting_ == 0) return;
     const std::size_t begun = std::max(next_, window_start_) - window_start_;
     if (begun + std::max<std::size_t>(slots_.size() / 4, 1) <= slots_.size()) for_readers_.notify_all();
+  }
+
+  bool notes_wanted() const { return !request_.make_sieve && request_.make_notes && request_.note_size > 0; }
+  // A slot's room: the records kept, then their notes where the request asks for them.
+  std::size_t slot_room() const {
+    const std::size_t records = request_.record_size ? settings_.slot_size / request_.record_size : 0;
+    return settings_.slot_size + (notes_wanted() ? records * request_.note_size : 0);
   }
 
   // Set once, as this is destroyed: readers finish no file and begin none.
@@ -186,8 +200,10 @@ class threaded_read_ahead final : public read_ahead {
     try {
       if (!state.open) state.open.emplace(opener_for_reader_());
       if (!state.buffer && request_.make_sieve) state.buffer.emplace(settings_.piece_size);
-      if (!s.bytes) s.bytes.reset(new (std::align_val_t(page_size)) char[settings_.slot_size]);
+      if (!s.bytes) s.bytes.reset(new (std::align_val_t(page_size)) char[slot_room()]);
       kept = read_file(*state.open, index, state.buffer, s.bytes.get());
+      if (kept && notes_wanted())
+        request_.make_notes(s.bytes.get(), *kept / request_.record_size, s.bytes.get() + settings_.slot_size);
       if (request_.companion && !stopping()) {
         const std::string path = request_.companion(index);
         if (!path.empty()) companion = (*state.open)(path);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -148,9 +149,10 @@ TEST(ReadAhead, FilesPassedOverReadersStoppedHalfWayAndNoReaderAtAll) {
   }
 }
 
-TEST(ReadAhead, WithoutASieveAFileIsKeptWholeWhereItFitsItsSlot) {
+TEST(ReadAhead, WithoutASieveAFileIsKeptWholeWhereItFitsItsSlotWithTheNotesOfItsRecords) {
   // Read in one call straight into the slot: what fills the slot exactly is kept, what runs past
-  // it by a byte or a failed read is the caller's, and a short tail is dropped.
+  // it by a byte or a failed read is the caller's, and a short tail is dropped. Each record kept
+  // has its note (here its last two characters), and a file not kept has none.
   constexpr std::size_t slot_records = 16;
   struct file_case {
     const char* name;
@@ -169,6 +171,10 @@ TEST(ReadAhead, WithoutASieveAFileIsKeptWholeWhereItFitsItsSlot) {
   fake_files fake;
   read_ahead_request request;
   request.record_size = record_size;
+  request.note_size = 2;
+  request.make_notes = [](const char* records, std::size_t count, char* notes) {
+    for (std::size_t i = 0; i < count; ++i) std::memcpy(notes + 2 * i, records + i * record_size + record_size - 2, 2);
+  };
   for (const file_case& c : cases) {
     request.paths.push_back(std::string("C:\\") + c.name);
     fake.add_file(request.paths.back(), c.bytes);
@@ -183,6 +189,9 @@ TEST(ReadAhead, WithoutASieveAFileIsKeptWholeWhereItFitsItsSlot) {
     const std::optional<std::string> wanted =
         cases[i].kept ? std::optional(bytes.substr(0, bytes.size() - bytes.size() % record_size)) : std::nullopt;
     EXPECT_EQ(wanted, kept ? std::optional<std::string>(*kept) : std::nullopt);
+    std::string notes;
+    for (std::size_t at = 0; wanted && at < wanted->size(); at += record_size) notes += wanted->substr(at + record_size - 2, 2);
+    EXPECT_EQ(notes, ahead->take_notes(i));
   }
 }
 

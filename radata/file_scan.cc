@@ -147,14 +147,35 @@ struct alignas(header_page_size) header_buffer {
 };
 static_assert(header_record_size < header_page_size);
 
-// Offers the whole records of `bytes`, in order, each noted first to a sink that notes every
-// record. False when the description file failed.
+// Offers the whole records of `bytes`, in order; to a sink that notes every record, each noted
+// first, and only those it may take offered: by the notes in `notes` where a reader made them (so
+// that this thread looks at no more of the records than it offers), otherwise by notes made here,
+// a run of records at a time. False when the description file failed.
 bool offer_records(file_scan_state& scan, const scan_settings& settings, scan_sink& sink, std::string_view bytes,
-                   text_reader& descriptions, std::uint16_t& lowest_count) {
+                   text_reader& descriptions, std::uint16_t& lowest_count, std::string_view notes = {}) {
   if (sink.notes_every_record()) {
-    for (std::size_t at = 0; at + header_record_size <= bytes.size(); at += header_record_size) {
-      if (!sink.note_record(bytes.data() + at)) continue;
-      if (!offer_header(scan, settings, sink, bytes.data() + at, descriptions)) return false;
+    const std::size_t records = bytes.size() / header_record_size;
+    // Without a reader's notes, those of a run of records are made here as it comes.
+    constexpr std::size_t run = 256;
+    char made[run * record_note_size];
+    const bool noted = notes.size() == records * record_note_size;
+    for (std::size_t from = 0; from < records;) {
+      const std::size_t count = noted ? records - from : std::min(run, records - from);
+      const char* run_notes = made;
+      if (noted) {
+        run_notes = notes.data() + from * record_note_size;
+      } else {
+        for (std::size_t i = 0; i < count; ++i)
+          make_record_note(bytes.data() + (from + i) * header_record_size, made + i * record_note_size);
+      }
+      for (std::size_t i = 0; i < count;) {
+        i += sink.note_records(run_notes + i * record_note_size, count - i);
+        if (i == count) break;
+        if (!offer_header(scan, settings, sink, bytes.data() + (from + i) * header_record_size, descriptions))
+          return false;
+        ++i;
+      }
+      from += count;
     }
     return true;
   }
@@ -190,12 +211,14 @@ std::string reading_line(int area) {
 }
 
 // Scans one area that is not skipped. `read_ahead` holds the records a reader kept of its header
-// file, which then is neither opened nor read here; without them the file is read as it stands.
+// file, which then is neither opened nor read here, and `notes` the reader's notes of them, if
+// it made any; without them the file is read as it stands.
 // `opened_descriptions` is the area's description file where a reader opened it already. Answers
 // the area's description file, done with, for the caller to close; null for an area not read.
 std::unique_ptr<input_file> scan_header_file(host machine, const scan_settings& settings, file_scan_state& scan, log_stream& log,
                       scan_sink& sink, const std::string& header_name, header_buffer& buffer,
-                      std::optional<std::string_view> read_ahead, std::unique_ptr<input_file> opened_descriptions) {
+                      std::optional<std::string_view> read_ahead, std::string_view notes,
+                      std::unique_ptr<input_file> opened_descriptions) {
   const int area = area_number(header_name);
   const std::string header_file_path = settings.header_path + header_name;
   std::unique_ptr<input_file> header_file;
@@ -236,7 +259,7 @@ std::unique_ptr<input_file> scan_header_file(host machine, const scan_settings& 
   std::uint16_t lowest_count = sink.lowest_count();
 
   if (read_ahead) {
-    if (!offer_records(scan, settings, sink, *read_ahead, descriptions, lowest_count))
+    if (!offer_records(scan, settings, sink, *read_ahead, descriptions, lowest_count, notes))
       fail_step(exit_code::input_not_opened, description_path);
   } else {
     std::size_t carried = 0;  // bytes of a record begun in the previous piece, just before `piece`
@@ -325,8 +348,16 @@ std::unique_ptr<read_ahead> start_reading_ahead(host_files& files, const scan_se
     const std::lock_guard lock(shared.mutex);
     return shared.descriptions && index < shared.descriptions->size() ? (*shared.descriptions)[index] : std::string();
   };
-  // A sink that notes every record gets every record, hidden and never downloaded ones too.
-  if (sink.notes_every_record()) return files.start_read_ahead(std::move(request));
+  // A sink that notes every record gets every record, hidden and never downloaded ones too, and
+  // the note of each made on the reader's thread.
+  if (sink.notes_every_record()) {
+    request.note_size = record_note_size;
+    request.make_notes = [](const char* records, std::size_t count, char* notes) {
+      for (std::size_t i = 0; i < count; ++i)
+        make_record_note(records + i * header_record_size, notes + i * record_note_size);
+    };
+    return files.start_read_ahead(std::move(request));
+  }
   shared.known = sink.filter_ahead();
   request.sieve_drops_most = shared.known != nullptr;
   request.make_sieve = [&shared, &selection = settings.selection](std::size_t) {
@@ -377,11 +408,12 @@ void scan_file_areas(host machine, const scan_settings& settings, file_scan_stat
   const std::unique_ptr<read_ahead> ahead = start_reading_ahead(machine.files, settings, scanned, sink, shared);
   for (std::size_t i = 0; i < scanned.size(); ++i) {
     const std::optional<std::string_view> kept = ahead ? ahead->take(i) : std::nullopt;
+    const std::string_view notes = kept ? ahead->take_notes(i) : std::string_view();
     std::unique_ptr<input_file> descriptions = ahead ? ahead->take_companion(i) : nullptr;
     const std::uint64_t taken_before = scan.records_taken;
     const bool indexed = scan.index.built;
     std::unique_ptr<input_file> done =
-        scan_header_file(machine, settings, scan, log, sink, scanned[i], *buffer, kept, std::move(descriptions));
+        scan_header_file(machine, settings, scan, log, sink, scanned[i], *buffer, kept, notes, std::move(descriptions));
     if (ahead) ahead->close_later(std::move(done));
     if (ahead && !indexed && scan.index.built) {
       auto paths = std::make_shared<const std::vector<std::string>>(descriptions_to_open(scan, settings, scanned));

@@ -1,11 +1,24 @@
 #pragma once
 // Where the scan of the file database puts the records it admits.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "radata/board_records.h"
+
+// What a sink that notes every record is told of each: the record's name as it lies there (its
+// length byte and all twelve bytes of its room), then its download count, in 16 bytes. Readers
+// ahead of the scan make them beside the records they read, so that the scan's own thread reads
+// these in place of every whole record.
+inline constexpr std::size_t record_note_size = 16;
+inline constexpr std::size_t note_downloads_offset = 1 + header_name_room;
+inline void make_record_note(const char* record, char* note) {
+  std::memcpy(note, record + header_name_offset, 1 + header_name_room);
+  std::memcpy(note + note_downloads_offset, record + header_downloads_offset, 2);
+  note[record_note_size - 1] = '\0';
+}
 
 // What a reader ahead of the scan may tell of the records still to come before the sink sees
 // them: which of them the sink is sure to take nothing of. Made on the scan's thread; each header
@@ -50,10 +63,12 @@ struct scan_sink {
   // decides whether to offer it, and never passes over or drops a record early, whatever
   // lowest_count says.
   virtual bool notes_every_record() { return false; }
-  // The whole record as it lies in the header file, its name not yet unpacked. False when the
-  // sink is sure to take nothing of it (it would refuse the offer without a change of state), so
-  // that the scan need not offer it.
-  virtual bool note_record(const char* /*record*/) { return true; }
+  // The notes (make_record_note) of the next `count` records, told one after another from the
+  // first up to the first record the sink may take, that one included: answers that record's
+  // index, or `count` when there is none. The records before it are those the sink is sure to
+  // take nothing of (it would refuse their offers without a change of state), so that the scan
+  // offers only that one, then goes on with the records after it.
+  virtual std::size_t note_records(const char* /*notes*/, std::size_t /*count*/) { return 0; }
   // Before the first area: the numbers of the header files the scan will take, in their order
   // (areas the list security keeps out among them), so that a sink may prepare ahead.
   virtual void plan_areas(const std::vector<int>& /*areas*/) {}

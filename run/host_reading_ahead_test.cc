@@ -71,38 +71,54 @@ struct run_result {
 }  // namespace
 
 TEST(HostReadingAhead, EveryListAsWhenTheScanReadsAlone) {
-  // Sixty areas of ties and high counts, some above the list security, one without files.
-  board_builder board;
-  std::mt19937 random(1994);
-  for (int area = 1; area <= 60; ++area) {
-    board.area(area, "Area " + std::to_string(area), area % 7 == 0 ? 100 : 10);
-    if (area == 23) {
-      board.empty_area_files(area);
-      continue;
+  // Sixty areas of ties and high counts, some above the list security, one without files; and the
+  // same board three days before, with fewer downloads, for the history RISING= compares with.
+  const auto make_board = [](bool days_before) {
+    board_builder board;
+    std::mt19937 random(1994);
+    for (int area = 1; area <= 60; ++area) {
+      board.area(area, "Area " + std::to_string(area), area % 7 == 0 ? 100 : 10);
+      if (area == 23) {
+        board.empty_area_files(area);
+        continue;
+      }
+      for (int n = 0; n < 80; ++n) {
+        const std::uint32_t r = random();
+        const int downloads = r % 13 == 0 ? 60000 + r % 9 : r % 7;
+        board.file(area, "F" + std::to_string(r % 500) + ".ZIP",
+                   static_cast<std::uint16_t>(days_before ? downloads - downloads % 3 : downloads),
+                   "area " + std::to_string(area) + " file " + std::to_string(n))
+            .uploader(r % 3 == 0 ? "Sysop" : "Jane Doe");
+      }
     }
-    for (int n = 0; n < 80; ++n) {
-      const std::uint32_t r = random();
-      board.file(area, "F" + std::to_string(r % 500) + ".ZIP", static_cast<std::uint16_t>(r % 13 == 0 ? 60000 + r % 9 : r % 7),
-                 "area " + std::to_string(area) + " file " + std::to_string(n))
-          .uploader(r % 3 == 0 ? "Sysop" : "Jane Doe");
-    }
-  }
+    return board;
+  };
+  const board_builder board = make_board(false);
+  const board_builder board_before = make_board(true);
   temporary_folder folder;
   struct drive_c {
     explicit drive_c(const std::filesystem::path& root) { set_process_variable("HITBO_DRIVE_C", root.string()); }
     ~drive_c() { set_process_variable("HITBO_DRIVE_C", std::nullopt); }
   } drive(folder.path / "C");
   const auto run = [&](const std::vector<std::string>& arguments, bool ahead, bool lower_case) {
-    // Each run finds the board as written, without the lists and log of the run before.
+    // Each run finds the board as written, without the lists and log of the run before; with
+    // RISING=, with the history of a run three days before.
     std::filesystem::remove_all(folder.path / "C");
-    board.write_to_directory(folder.path);
-    if (lower_case) lower_case_names(folder.path / "C");
     fake_console console;
     fake_clock clock;
     fake_environment environment;
     environment.set("RA", "C:\\RA");
     native_files files;
     files_reading_alone alone(files);
+    if (std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) { return a.starts_with("RISING="); })) {
+      board_before.write_to_directory(folder.path);
+      fake_clock before;
+      before.time.day -= 3;
+      fake_console ignored;
+      EXPECT_EQ(0, run_program(host{alone, ignored, before, environment}, arguments));
+    }
+    board.write_to_directory(folder.path);
+    if (lower_case) lower_case_names(folder.path / "C");
     run_result result;
     result.status = run_program(host{ahead ? static_cast<host_files&>(files) : alone, console, clock, environment}, arguments);
     result.shown = console.transcript;
@@ -115,6 +131,8 @@ TEST(HostReadingAhead, EveryListAsWhenTheScanReadsAlone) {
   } cases[] = {{{"LOG"}, false},
                {{"LOG", "SEC=10", "MAX=7", "AREAS", "UPLOADERS"}, false},
                {{"NOFULLDESC", "SKIP=2-9"}, false},
+               // Every record noted to the history, and the rising list from what came since.
+               {{"LOG", "RISING=7", "MAX=6", "AREAS"}, false},
                // Every name on disk in lower case: each reader finds the names itself.
                {{"LOG", "AREAS"}, true}};
   for (const auto& c : cases) {
