@@ -20,10 +20,18 @@ int center_fill(std::string_view text) {
   return std::max(0, interior_width - used);
 }
 
+namespace {
+
+// `text` without the blanks and control bytes at its end.
+std::string_view without_trailing_blanks(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
 std::string& trim_right(std::string& text) {
-  const auto last = std::find_if(text.rbegin(), text.rend(),
-                                 [](char c) { return static_cast<unsigned char>(c) > 0x20; });
-  text.erase(last.base(), text.end());
+  text.resize(without_trailing_blanks(text).size());
   return text;
 }
 
@@ -57,9 +65,7 @@ void for_each_line(std::string_view description, Take take) {
   std::size_t start = 0;
   for (std::size_t at = 0; at <= description.size(); ++at) {
     if (at < description.size() && description[at] != '\n' && description[at] != '\r') continue;
-    std::string_view line = description.substr(start, at - start);
-    while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20) line.remove_suffix(1);
-    take(line);
+    take(without_trailing_blanks(description.substr(start, at - start)));
     start = at + 1;
   }
 }

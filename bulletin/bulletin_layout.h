@@ -35,9 +35,9 @@ std::string& trim_right(std::string& text);
 char display_control_byte(bool no_more);
 // "%d Most Downloaded Files on %s" with max_downloads and board_name.
 std::string title_text(int max_downloads, std::string_view board_name);
-// "This list was created Sep 2, 1994 by Hitboard 1.00" for the given day.
 // "Dec 30, 2026": the day a list was made, as its date line gives it.
 std::string list_date_text(const date_time& today);
+// "This list was created Sep 2, 1994 by Hitboard 1.00" for the given day.
 std::string date_line(const date_time& today);
 
 // One row for the entry: without full descriptions, or for a description of at most 48 characters

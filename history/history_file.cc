@@ -614,14 +614,18 @@ bool history_reader::quick_check() {
   }
   if (!stop(false)) return false;
   std::vector<area_place> by_number = places;
-  std::sort(by_number.begin(), by_number.end(),
-            [](const area_place& a, const area_place& b) { return a.number < b.number; });
-  for (std::size_t i = 1; i < by_number.size(); ++i)
-    if (by_number[i].number == by_number[i - 1].number) return false;
+  if (!sort_by_number(by_number)) return false;
   snapshots_ = std::move(dates);
   offsets_ = std::move(by_number);
   order_ = std::move(order);
   return true;
+}
+
+bool history_reader::sort_by_number(std::vector<area_place>& places) {
+  std::sort(places.begin(), places.end(), [](const area_place& a, const area_place& b) { return a.number < b.number; });
+  return std::adjacent_find(places.begin(), places.end(), [](const area_place& a, const area_place& b) {
+           return a.number == b.number;
+         }) == places.end();
 }
 
 history_damage history_reader::full_check() {
@@ -655,10 +659,7 @@ history_damage history_reader::full_check() {
     }
     if (in.get() >= 0) broken(history_damage::malformed);
     if (in.file->failed()) broken(history_damage::unreadable);
-    std::sort(offsets.begin(), offsets.end(),
-              [](const area_place& a, const area_place& b) { return a.number < b.number; });
-    for (std::size_t i = 1; i < offsets.size(); ++i)
-      if (offsets[i].number == offsets[i - 1].number) broken(history_damage::out_of_order);
+    if (!sort_by_number(offsets)) broken(history_damage::out_of_order);
     snapshots_ = std::move(dates);
     offsets_ = std::move(offsets);
     order_ = std::move(order);

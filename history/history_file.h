@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "common/calendar.h"
+#include "platform/dos_path.h"
 #include "platform/host.h"
 
 inline constexpr std::string_view history_signature = "HITBOHIS";
@@ -94,10 +95,7 @@ inline history_name fold_history_name_in(const char* bytes, std::size_t size) {
   const std::size_t room = size < history_name_room ? size : history_name_room;
   if constexpr (std::endian::native != std::endian::little) {
     std::size_t length = 0;
-    for (; length < room && bytes[length] != '\0'; ++length) {
-      const char c = bytes[length];
-      folded.bytes[length] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    for (; length < room && bytes[length] != '\0'; ++length) folded.bytes[length] = fold_letter(bytes[length]);
     folded.size = static_cast<std::uint8_t>(length);
     return folded;
   }
@@ -190,6 +188,8 @@ class history_reader {
   // find the first damage and say what it is.
   bool quick_check();
   history_damage full_check();
+  // Sorts the places by area number; false where a number stands twice.
+  static bool sort_by_number(std::vector<area_place>& places);
   // `size` bytes from `offset`; false where the file ends before them or a read fails.
   bool read_bytes(std::uint64_t offset, char* bytes, std::size_t size);
   std::unique_ptr<history_byte_source> source_;

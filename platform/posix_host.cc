@@ -289,18 +289,21 @@ std::optional<std::string> posix_files::folded_entry(const std::string& director
   return std::nullopt;
 }
 
-// Each component under its exact name when that exists, otherwise under the name that matches it
-// without regard to case, otherwise as the program spells it.
+// A component of `directory` under its exact name when that exists, otherwise under the name that
+// matches it without regard to case, otherwise as the program spells it.
+std::string posix_files::entry_name(const std::string& directory, const std::string& component) {
+  if (component == "." || component == ".." || entry_exists(join(directory, component))) return component;
+  if (std::optional<std::string> found = folded_entry(directory, component)) return std::move(*found);
+  return component;
+}
+
 std::optional<posix_files::host_entry> posix_files::resolve_entry(std::string_view path) {
   std::optional<host_path> mapped = map_dos_path(path, drive_root);
   if (!mapped) return std::nullopt;
   host_entry entry;
   std::string current = mapped->base;
   for (const std::string& component : mapped->components) {
-    std::string name = component;
-    if (component != "." && component != ".." && !entry_exists(join(current, component))) {
-      if (std::optional<std::string> found = folded_entry(current, component)) name = std::move(*found);
-    }
+    std::string name = entry_name(current, component);
     entry.directory = current;
     current = join(current, name);
     entry.name = std::move(name);
@@ -317,10 +320,7 @@ std::optional<posix_files::host_entry> posix_files::resolve_written(std::string_
   const std::string_view root = root_value ? root_value : "";
   for (const std::optional<written_directory>& known : written_directories_) {
     if (!known || known->dos_directory != dos_directory || known->drive_root != root) continue;
-    host_entry entry{{}, known->host_directory, std::string(dos_name)};
-    if (!entry_exists(join(entry.directory, entry.name))) {
-      if (std::optional<std::string> found = folded_entry(entry.directory, entry.name)) entry.name = std::move(*found);
-    }
+    host_entry entry{{}, known->host_directory, entry_name(known->host_directory, std::string(dos_name))};
     entry.path = join(entry.directory, entry.name);
     return entry;
   }

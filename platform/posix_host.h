@@ -96,7 +96,9 @@ class posix_files : public host_files {
     std::string directory;
     std::string name;  // empty for a path without a component
   };
+  // Each component under its exact name, otherwise the name matching it without regard to case.
   std::optional<host_entry> resolve_entry(std::string_view path);
+  std::string entry_name(const std::string& directory, const std::string& component);
   // The same for a path the host writes (creates, renames, removes or links): its directory as
   // resolved the last time a path of that directory was, which spares a look-up of each of its
   // components for each of the three thousand lists a run may write there. A directory found gone

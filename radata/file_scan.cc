@@ -165,8 +165,7 @@ bool offer_records(file_scan_state& scan, const scan_settings& settings, scan_si
       if (noted) {
         run_notes = notes.data() + from * record_note_size;
       } else {
-        for (std::size_t i = 0; i < count; ++i)
-          make_record_note(bytes.data() + (from + i) * header_record_size, made + i * record_note_size);
+        make_record_notes(bytes.data() + from * header_record_size, count, made);
       }
       for (std::size_t i = 0; i < count;) {
         i += sink.note_records(run_notes + i * record_note_size, count - i);
@@ -352,10 +351,7 @@ std::unique_ptr<read_ahead> start_reading_ahead(host_files& files, const scan_se
   // the note of each made on the reader's thread.
   if (sink.notes_every_record()) {
     request.note_size = record_note_size;
-    request.make_notes = [](const char* records, std::size_t count, char* notes) {
-      for (std::size_t i = 0; i < count; ++i)
-        make_record_note(records + i * header_record_size, notes + i * record_note_size);
-    };
+    request.make_notes = make_record_notes;
     return files.start_read_ahead(std::move(request));
   }
   shared.known = sink.filter_ahead();

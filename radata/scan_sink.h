@@ -19,6 +19,10 @@ inline void make_record_note(const char* record, char* note) {
   std::memcpy(note + note_downloads_offset, record + header_downloads_offset, 2);
   note[record_note_size - 1] = '\0';
 }
+// The notes of `count` records one after another at `records`, one after another at `notes`.
+inline void make_record_notes(const char* records, std::size_t count, char* notes) {
+  for (std::size_t i = 0; i < count; ++i) make_record_note(records + i * header_record_size, notes + i * record_note_size);
+}
 
 // What a reader ahead of the scan may tell of the records still to come before the sink sees
 // them: which of them the sink is sure to take nothing of. Made on the scan's thread; each header
