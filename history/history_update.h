@@ -29,9 +29,10 @@ class history_update {
   // Reads and checks the history at `history_path` (missing, empty or a directory: no history;
   // damaged: no history, and `damage` says what was wrong) and begins the new one at `temp_path`.
   // A history that is there but cannot be opened or read (`damage` is `unreadable`) is no history
-  // for this run and is left as it is: no new one is begun, and put_in_place fails.
+  // for this run and is left as it is: no new one is begun, and put_in_place fails. `processors`
+  // (those the process may run on) sets how many threads merge the areas behind the scan.
   history_update(host_files& files, std::string history_path, std::string temp_path, const calendar_date& today,
-                 int days);
+                 int days, int processors = 1);
   ~history_update();
   history_update(const history_update&) = delete;
   history_update& operator=(const history_update&) = delete;

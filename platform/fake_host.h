@@ -133,6 +133,7 @@ class fake_environment : public host_environment {
   std::uint16_t windows_standard_ax = 0x4680;  // unchanged: no Windows 3.0
   windows_answer windows_enhanced{0, 0};
   int desqview_releases = 0, windows_releases = 0;
+  int processors = 1;
 
   std::optional<std::string> get(std::string_view name) override;
   dos_version dos_version_query() override { return dos; }
@@ -141,6 +142,7 @@ class fake_environment : public host_environment {
   windows_answer windows_enhanced_check() override { return windows_enhanced; }
   void desqview_time_release() override { ++desqview_releases; }
   void windows_time_release() override { ++windows_releases; }
+  int usable_processors() override { return processors; }
 };
 
 struct fake_host {

@@ -232,6 +232,9 @@ struct host_environment {
   virtual windows_answer windows_enhanced_check() = 0;
   virtual void desqview_time_release() = 0;
   virtual void windows_time_release() = 0;
+  // The processors this process may run on, for the work a run spreads over threads; 1 where the
+  // host does not say.
+  virtual int usable_processors() { return 1; }
 };
 
 // The answers of a host with no DOS under the program, and neither DESQview nor Windows 3: the

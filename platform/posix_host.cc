@@ -796,6 +796,8 @@ std::optional<std::string> posix_environment::get(std::string_view name) {
 void posix_environment::desqview_time_release() { ::sched_yield(); }
 void posix_environment::windows_time_release() { ::sched_yield(); }
 
+int posix_environment::usable_processors() { return ::usable_processors(); }
+
 std::vector<std::string> program_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }

@@ -162,6 +162,7 @@ class posix_environment : public host_environment_without_dos {
   std::optional<std::string> get(std::string_view name) override;
   void desqview_time_release() override;
   void windows_time_release() override;
+  int usable_processors() override;
 };
 
 // The processors this process may run on, as the scheduler allows it (a taskset, a container's

@@ -1,6 +1,6 @@
 // The host's own reading ahead, on a board on the host disk large enough for it: every list, the
-// log and the console the same as when the scan reads alone, with the names as DOS wrote them
-// and as a copy to a case-sensitive disk may leave them.
+// log and the console the same as when the scan reads alone (and the history is merged on two
+// threads), with the names as DOS wrote them and as a copy to a case-sensitive disk may leave them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +120,8 @@ TEST(HostReadingAhead, EveryListAsWhenTheScanReadsAlone) {
     board.write_to_directory(folder.path);
     if (lower_case) lower_case_names(folder.path / "C");
     run_result result;
+    // Reading ahead, the history is merged on as many threads as a machine of sixteen processors has.
+    environment.processors = ahead ? 16 : 1;
     result.status = run_program(host{ahead ? static_cast<host_files&>(files) : alone, console, clock, environment}, arguments);
     result.shown = console.transcript;
     result.files = files_under(folder.path);

@@ -25,7 +25,8 @@ std::string history_path(const run_context& run) { return run.system_path + "HIT
 void begin_rising(run_context& run, const calendar_date& today) {
   host_console& console = run.machine.console;
   run.history = std::make_unique<history_update>(run.machine.files, history_path(run), run.system_path + "$HITBO$.HIS",
-                                                 today, run.options.rising_days);
+                                                 today, run.options.rising_days,
+                                                 run.machine.environment.usable_processors());
   history_update& history = *run.history;
   if (history.damage() != history_damage::none) {
     // The list starts afresh, as on a first run. Damage is never the end of the run; a history
