@@ -134,6 +134,41 @@ TEST(HostFiles, DiscardCutsAFileBackToWhatItHeldWhenOpened) {
   EXPECT_EQ("earlier runs\r\na whole block\r\n", drive.bytes("ra/HITBO.LOG"));
 }
 
+TEST(HostFiles, LargeFilesHoldEveryByteWrittenWhileTheyWentToTheDisk) {
+  // Megabytes written in pieces, as the history is, while the host sends them to the disk; one
+  // cut back halfway, one left without a close.
+  drive_folder drive;
+  native_files files;
+  std::string bytes;
+  for (std::size_t i = 0; bytes.size() < 5 * 1024 * 1024 + 17; ++i) bytes += std::to_string(i * 2654435761u) + ",";
+  const auto write_in_pieces = [&](output_file& file, std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); at += 65536)
+      if (!file.write(text.substr(at, 65536))) return false;
+    return true;
+  };
+  auto whole = files.create("Q:\\HITBO.HIS", create_mode::replace);
+  ASSERT_NE(nullptr, whole);
+  ASSERT_TRUE(write_in_pieces(*whole, bytes));
+  EXPECT_TRUE(whole->close());
+  EXPECT_EQ(bytes, drive.bytes("HITBO.HIS"));
+
+  drive.put("HITBO.LOG", "earlier runs\r\n");
+  auto cut = files.open_append("Q:\\HITBO.LOG");
+  ASSERT_NE(nullptr, cut);
+  ASSERT_TRUE(write_in_pieces(*cut, bytes));
+  EXPECT_TRUE(cut->discard());
+  ASSERT_TRUE(cut->write("a whole block\r\n"));
+  EXPECT_TRUE(cut->close());
+  EXPECT_EQ("earlier runs\r\na whole block\r\n", drive.bytes("HITBO.LOG"));
+
+  {
+    auto dropped = files.create("Q:\\$HITBO$.HIS", create_mode::replace);
+    ASSERT_NE(nullptr, dropped);
+    ASSERT_TRUE(write_in_pieces(*dropped, bytes));
+  }
+  EXPECT_EQ(bytes, drive.bytes("$HITBO$.HIS"));
+}
+
 TEST(HostFiles, FilesOfADirectoryOpenedBeforeAreTheOnesItsPathNamesNow) {
   drive_folder drive;
   drive.put("RA/HDR/FDB1.HDR", "one");

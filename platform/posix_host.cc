@@ -18,6 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/cp437.h"
@@ -101,6 +104,7 @@ class posix_output : public output_file {
  public:
   posix_output(int fd, off_t opened_size) : fd_(fd), opened_size_(opened_size) {}
   ~posix_output() override {
+    stop_flushing();
     if (fd_ >= 0) ::close(fd_);
   }
   bool write(std::string_view bytes) override {
@@ -115,21 +119,24 @@ class posix_output : public output_file {
       unflushed_ += static_cast<std::size_t>(put);
     }
 #ifdef __linux__
-    // A large file (the history) starts on its way to the disk while it is written, so that the
-    // flush at its close, and the flushes of other files meanwhile, find little left to wait for.
+    // A large file (the history) starts on its way to the disk while it is written, and a thread
+    // of its own flushes what is written so far as it goes, so that the flush at its close, and
+    // the flushes of other files meanwhile, find little left to wait for.
     if (unflushed_ >= early_flush_size) {
       ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
       unflushed_ = 0;
+      flush_behind();
     }
 #endif
     return true;
   }
   bool close() override {
     if (fd_ < 0) return false;
+    stop_flushing();
     const bool synced = ::fsync(fd_) == 0 || errno == EINVAL;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    return synced && closed && !failed_;
+    return synced && closed && !failed_ && !flush_failed_;
   }
   bool discard() override {
     if (fd_ < 0 || opened_size_ < 0) return false;
@@ -141,10 +148,48 @@ class posix_output : public output_file {
 
  private:
   static constexpr std::size_t early_flush_size = 1024 * 1024;
+  // Asks the flushing thread for one more flush, starting it with the first; without a thread
+  // to be had, the flush at the close does it all.
+  void flush_behind() {
+    const std::lock_guard lock(flush_mutex_);
+    flush_wanted_ = true;
+    if (flusher_.joinable()) {
+      flush_asked_.notify_one();
+      return;
+    }
+    try {
+      flusher_ = std::thread([this] {
+        std::unique_lock lock(flush_mutex_);
+        for (;;) {
+          flush_asked_.wait(lock, [this] { return flush_wanted_ || flush_stopped_; });
+          if (flush_stopped_) return;
+          flush_wanted_ = false;
+          lock.unlock();
+          // A failure is told once, to the first flush that meets it: the close reports it.
+          const bool flushed = ::fdatasync(fd_) == 0 || errno == EINVAL;
+          lock.lock();
+          flush_failed_ = flush_failed_ || !flushed;
+        }
+      });
+    } catch (const std::system_error&) {
+    }
+  }
+  void stop_flushing() {
+    {
+      const std::lock_guard lock(flush_mutex_);
+      flush_stopped_ = true;
+      flush_asked_.notify_one();
+    }
+    if (flusher_.joinable()) flusher_.join();
+  }
   int fd_;
   off_t opened_size_;
   std::size_t unflushed_ = 0;
   bool failed_ = false;
+  std::mutex flush_mutex_;
+  std::condition_variable flush_asked_;
+  bool flush_wanted_ = false, flush_stopped_ = false, flush_failed_ = false;
+  std::thread flusher_;
 };
 
 // The host directory a path's drive letter stands for, as the environment gives it now; null for
