@@ -432,6 +432,8 @@ namespace {
 // whole file checked the slow way, a byte at a time, as memory stays flat.
 constexpr std::size_t checking_threads = 3;
 constexpr std::size_t quick_check_room = 512 * 1024;
+// The areas handed to them at a time: as many, or as many bytes, whichever comes first.
+constexpr std::size_t batch_areas = 8, batch_room = 128 * 1024;
 
 // The snapshots' dates after the signature and the version; damage of any kind throws.
 std::vector<calendar_date> read_snapshot_dates(history_byte_source& in) {
@@ -502,8 +504,13 @@ bool skim_area_block(history_byte_source& in, std::size_t snapshot_count, std::v
           left -= found;
           continue;
         }
-        for (; left > 1; --left) ends &= ends - 1;
-        at += std::countr_zero(ends) / 8 + 1;
+        if (found == left) {
+          // The last end in the word (a row whose counts all fit in it, as most do).
+          at += (63 - std::countl_zero(ends)) / 8 + 1;
+        } else {
+          for (; left > 1; --left) ends &= ends - 1;
+          at += std::countr_zero(ends) / 8 + 1;
+        }
         left = 0;
       }
       if (static_cast<std::size_t>(at - start) > row_room) return false;
@@ -566,6 +573,21 @@ bool history_reader::quick_check() {
       area_waiting.notify_all();
     }
   };
+  // The areas walked go to the threads a few at a time, so that a thread is woken for several.
+  std::vector<area_bytes> batch;
+  std::size_t batch_bytes = 0, block_room = 0;
+  const auto hand_over = [&] {
+    if (batch.empty()) return true;
+    std::unique_lock lock(mutex);
+    room_for_area.wait(lock, [&] { return waiting.empty() || waiting_bytes + batch_bytes <= quick_check_room || damaged; });
+    if (damaged) return false;
+    waiting_bytes += batch_bytes;
+    for (area_bytes& area : batch) waiting.push_back(std::move(area));
+    batch.clear();
+    batch_bytes = 0;
+    area_waiting.notify_all();
+    return true;
+  };
   std::vector<std::thread> threads;
   const auto stop = [&](bool found_damage) {
     {
@@ -589,19 +611,24 @@ bool history_reader::quick_check() {
       const std::uint16_t number = in.u16();
       if (number == 0) break;
       const std::uint64_t begin = in.position();
-      area_bytes area{number, {}};
+      area_bytes& area = batch.emplace_back(area_bytes{number, {}});
+      // Room for an area the size of the one before, and the few bytes the check adds after it.
+      area.block.reserve(block_room);
       if (!skim_area_block(in, dates.size(), area.block)) {
         stop(true);
         return false;
       }
+      block_room = area.block.size() + area.block.size() / 8 + read_slack;
+      batch_bytes += area.block.size();
       places.push_back({number, begin, in.position()});
       order.push_back(number);
-      std::unique_lock lock(mutex);
-      room_for_area.wait(lock, [&] { return waiting.empty() || waiting_bytes + area.block.size() <= quick_check_room || damaged; });
-      if (damaged) break;
-      waiting_bytes += area.block.size();
-      waiting.push_back(std::move(area));
-      area_waiting.notify_one();
+      if (batch.size() == batch_areas || batch_bytes >= batch_room) {
+        if (!hand_over()) break;
+      }
+    }
+    if (!hand_over()) {
+      stop(true);
+      return false;
     }
     if (in.get() >= 0 || in.file->failed()) {
       stop(true);
