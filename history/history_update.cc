@@ -299,7 +299,7 @@ void history_update::stop_writing() {
 
 void history_update::merge_area(merge_task& task, merge_room& room, std::vector<char>& bytes) const {
   const history_area* const old = task.old ? &task.old->area : nullptr;
-  std::vector<scanned_file>* const today = task.today ? &*task.today : nullptr;
+  const std::vector<file_note>* const today = task.today ? &*task.today : nullptr;
   bytes.clear();
   history_area& merged = room.merged;
   merged.number = old ? old->number : task.number;
@@ -318,28 +318,25 @@ void history_update::merge_area(merge_task& task, merge_room& room, std::vector<
   if (today) merged.held.push_back(static_cast<std::uint16_t>(plan_.kept.size()));
   if (merged.held.empty()) return;  // no snapshot kept holds the area any more
 
-  std::vector<scanned_file> none;
-  std::vector<scanned_file>& files = today ? *today : none;
   const std::size_t old_rows = old ? old->names.size() : 0;
   // Today's files the old area holds stand in the order of its rows; a name held twice is known by
   // its first record, as the board finds it.
   std::vector<std::uint32_t>& first_today = room.first_today;
-  first_today.assign(old_rows, no_row);
+  first_today.assign(old_rows, 0);
   std::vector<scanned_file>& fresh = room.fresh;
   fresh.clear();
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    scanned_file& file = files[i];
-    // The names the scan had no look at: folded and found here.
-    if (file.old_row == not_folded) {
-      file.name = fold_history_name_in(file.name.bytes.data(), file.name.size);
-      if (file.name.size == 0) continue;  // no name: not the history's
-      file.old_row = task.old ? task.old->row_of(file.name) : no_row;
-    }
-    const std::uint32_t row = file.old_row;
+  const std::size_t noted = today ? today->size() : 0;
+  for (std::size_t i = 0; i < noted; ++i) {
+    const file_note& note = (*today)[i];
+    const history_name name = fold_history_name_in(note.bytes.data() + 1, static_cast<unsigned char>(note.bytes[0]));
+    if (name.size == 0) continue;  // no name: not the history's
+    const auto downloads = static_cast<std::uint16_t>(static_cast<unsigned char>(note.bytes[file_note_downloads]) |
+                                                      static_cast<unsigned char>(note.bytes[file_note_downloads + 1]) << 8);
+    const std::uint32_t row = task.old ? task.old->row_of(name) : no_row;
     if (row == no_row) {
-      fresh.push_back(file);
-    } else if (first_today[row] == no_row) {
-      first_today[row] = static_cast<std::uint32_t>(i);
+      fresh.push_back({name, downloads});
+    } else if (first_today[row] == 0) {
+      first_today[row] = downloads + 1u;
     }
   }
   // The files that came since, in the order of their names. Most boards keep an area's files in
@@ -359,9 +356,9 @@ void history_update::merge_area(merge_task& task, merge_room& room, std::vector<
   while (o < old_rows || t < fresh.size()) {
     // A name is either the old area's or one that came since, never both.
     const bool from_old = o < old_rows && (t == fresh.size() || old->names[o] < fresh[t].name);
-    const scanned_file* const found = from_old ? (first_today[o] != no_row ? &files[first_today[o]] : nullptr) : &fresh[t];
+    const std::uint32_t counted_today = from_old ? first_today[o] : fresh[t].downloads + 1u;  // 0: not there today
     std::uint16_t* const counts = merged.counts.data() + rows * width;
-    bool worth_keeping = found != nullptr;
+    bool worth_keeping = counted_today != 0;
     if (from_old) {
       const std::uint16_t* const row = old->counts.data() + o * held;
       for (std::size_t c = 0; c < carried.size(); ++c) {
@@ -371,7 +368,7 @@ void history_update::merge_area(merge_task& task, merge_room& room, std::vector<
     } else {
       std::fill_n(counts, carried.size(), std::uint16_t{0});
     }
-    if (today) counts[carried.size()] = found ? found->downloads : 0;
+    if (today) counts[carried.size()] = static_cast<std::uint16_t>(counted_today != 0 ? counted_today - 1 : 0);
     // A file gone from the board that no kept snapshot counted has nothing left to tell.
     if (worth_keeping) merged.names[rows++] = from_old ? old->names[o] : fresh[t].name;
     if (from_old) {

@@ -4,6 +4,7 @@
 // time. Only a few areas of the old history and of the scan are ever held: the old ones are read
 // ahead of the scan on two threads of their own, and the new ones merged and written behind it on
 // two others.
+#include <array>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -59,21 +60,28 @@ class history_update {
   std::optional<std::uint16_t> add_file(const history_name& folded, std::uint16_t downloads) {
     if (!tracked_ || folded.size == 0) return std::nullopt;
     const std::uint32_t row = old_area_ ? old_area_->row_of(folded) : no_row;
-    today_.push_back({folded, downloads, row});
+    // Kept as a note of the folded name, which folds to itself when the merge takes it.
+    file_note& note = today_.emplace_back();
+    note.bytes[0] = static_cast<char>(folded.size);
+    std::memcpy(note.bytes.data() + 1, folded.bytes.data(), history_name_room);
+    note.bytes[file_note_downloads] = static_cast<char>(downloads & 0xFF);
+    note.bytes[file_note_downloads + 1] = static_cast<char>(downloads >> 8);
+    note.bytes[file_note_size - 1] = '\0';
     if (!compared_position_) return std::nullopt;
     // A file the snapshot does not hold came since: all its downloads are new.
     return window_downloads(downloads, row != no_row ? old_area_->area.count_at(row, *compared_position_) : 0);
   }
-  // The same where the caller has no use for the window's downloads: the record's name as it
-  // lies in the record (`size` bytes at `bytes`, where all twelve bytes of a name's room may be
-  // read), folded and found in the old area later, by the merging threads, not on the scan's.
-  void note_file(const char* bytes, std::size_t size, std::uint16_t downloads) {
-    if (!tracked_) return;
-    scanned_file& file = today_.emplace_back();
-    std::memcpy(file.name.bytes.data(), bytes, history_name_room);
-    file.name.size = static_cast<std::uint8_t>(size < history_name_room ? size : history_name_room);
-    file.downloads = downloads;
-    file.old_row = not_folded;
+  // The same for `count` records at once where the caller has no use for their window's
+  // downloads: their notes one after another, each file_note_size bytes, the name's length byte
+  // and the twelve bytes of its room as the record has them, then the download count
+  // (little-endian) at file_note_downloads. They are folded and found in the old area later, by
+  // the merging threads, not on the scan's.
+  static constexpr std::size_t file_note_size = 16, file_note_downloads = 1 + history_name_room;
+  void note_files(const char* notes, std::size_t count) {
+    if (!tracked_ || count == 0) return;
+    const std::size_t at = today_.size();
+    today_.resize(at + count);
+    std::memcpy(static_cast<void*>(today_.data() + at), notes, count * file_note_size);
   }
   // After the last record of the area: its counts go into the new history, which threads of their
   // own merge and write while the scan goes on.
@@ -89,11 +97,16 @@ class history_update {
 
  private:
   static constexpr std::uint32_t no_row = 0xFFFFFFFF;
-  static constexpr std::uint32_t not_folded = 0xFFFFFFFE;
+  // One of today's files as the scan leaves it (note_files); copied in whole, never set piece by
+  // piece before that.
+  struct file_note {
+    std::array<char, file_note_size> bytes;
+    file_note() {}
+  };
+  // One that came since the old area, folded, as the merge sorts them.
   struct scanned_file {
-    history_name name;  // as the record has it where old_row is not_folded
+    history_name name;
     std::uint16_t downloads;
-    std::uint32_t old_row;  // where the old area holds the name, no_row, or not_folded: not yet known
   };
   // An area of the old history with a table of its names, so that each of today's files finds its
   // row in a step or two.
@@ -119,7 +132,7 @@ class history_update {
   struct merge_task {
     std::uint16_t number = 0;
     std::shared_ptr<const old_area> old;
-    std::optional<std::vector<scanned_file>> today;
+    std::optional<std::vector<file_note>> today;
     bool read_old = false;  // the old area is still to be read, by the merging thread
     bool last = false;      // the end mark follows
   };
@@ -127,7 +140,7 @@ class history_update {
   struct merge_room {
     history_area merged;
     std::vector<std::size_t> carried;
-    std::vector<std::uint32_t> first_today;
+    std::vector<std::uint32_t> first_today;  // by old row: today's count + 1, or 0
     std::vector<scanned_file> fresh;
     std::vector<char> encoded;
   };
@@ -162,7 +175,7 @@ class history_update {
   std::uint16_t area_number_ = 0;
   std::shared_ptr<const old_area> old_area_;
   std::optional<std::size_t> compared_position_;  // in old_area_'s counts
-  std::vector<scanned_file> today_;
+  std::vector<file_note> today_;
   std::size_t files_before_ = 0;  // the files of the area before
   bool finished_ = false;
   std::atomic<bool> old_area_lost_{false};  // an area of the old history could not be read again

@@ -12,31 +12,41 @@ void rising_sink::begin_area(int area, std::string_view area_name) {
   history_.begin_area(static_cast<std::uint16_t>(area));
 }
 
+// The readers' notes go to the history as they are.
+static_assert(record_note_size == history_update::file_note_size &&
+              note_downloads_offset == history_update::file_note_downloads);
+
 std::size_t rising_sink::note_records(const char* notes, std::size_t count) {
   // Neither table's lowest count changes but by an offer, and none is made here.
   const std::uint16_t rising_lowest = lowest_count_taken(rising_, max_downloads_);
   const std::uint16_t inner_lowest = inner_.lowest_count();
   window_.reset();
+  std::size_t run = 0;  // the first of the records told to the history at once
   for (std::size_t i = 0; i < count; ++i) {
     // Read where it lies: every record passes here, and few of them are ranked.
     const char* const note = notes + i * record_note_size;
-    const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(note[0]), header_name_room);
     const std::uint16_t downloads = read_u16(std::string_view(note, record_note_size), note_downloads_offset);
     // A table that is full and in order refuses a count below its last entry's without a look at
     // the names, and changes nothing doing so. The window's downloads are never more than the
     // count: where the count alone is below the rising table's last entry (most records of a
-    // board), the history is told the record and looks up its name later, off the scan's thread.
-    // The name's whole room lies in the note, whatever its length.
-    const char* const name = note + 1;
+    // board), the history is told the record with those around it and looks up its name later,
+    // off the scan's thread.
     if (downloads == 0 || downloads < rising_lowest) {
-      history_.note_file(name, length, downloads);
-      if (downloads != 0 && downloads >= inner_lowest) return i;
+      if (downloads != 0 && downloads >= inner_lowest) {
+        history_.note_files(notes + run * record_note_size, i + 1 - run);
+        return i;
+      }
       continue;
     }
-    window_ = history_.add_file(fold_history_name_in(name, length), downloads);
+    history_.note_files(notes + run * record_note_size, i - run);
+    run = i + 1;
+    // The name's whole room lies in the note, whatever its length.
+    const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(note[0]), header_name_room);
+    window_ = history_.add_file(fold_history_name_in(note + 1, length), downloads);
     if (downloads >= inner_lowest || (window_ && *window_ > 0 && *window_ >= rising_lowest)) return i;
     window_.reset();
   }
+  history_.note_files(notes + run * record_note_size, count - run);
   return count;
 }
 
