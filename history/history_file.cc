@@ -384,7 +384,8 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
   // Room for as many files as a damaged count would claim is never taken at once.
   const std::size_t room = keep ? std::min<std::size_t>(files, 1 << 16) : 0;
   if (keep) {
-    area.names.resize(room);
+    // The names are added as they come; the counts are decoded into their place.
+    area.names.reserve(room);
     area.counts.resize(room * held);
   }
   row_name name;
@@ -393,25 +394,19 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
   for (std::uint32_t f = 0; f < files;) {
     history_byte_source::window row = in.open_window(row_room);
     do {
-      if (keep && f == area.names.size()) {
-        area.names.resize(2 * area.names.size());
-        area.counts.resize(area.names.size() * held);
-      }
+      if (keep && (f + 1) * held > area.counts.size()) area.counts.resize(2 * f * held);
       std::uint16_t* const counts = keep ? area.counts.data() + f * held : nullptr;
       if (static_cast<std::size_t>(row.end - row.at) >= row_room) {
         row.at = decode_whole_row(row.at, name, f == 0, held, counts);
       } else {
         decode_row_in(row, name, f == 0, held, counts);
       }
-      if (keep) area.names[f] = name.folded();
+      if (keep) area.names.push_back(name.folded());
       ++f;
     } while (f < files && static_cast<std::size_t>(row.end - row.at) >= row_room);
     in.close_window(row);
   }
-  if (keep) {
-    area.names.resize(files);
-    area.counts.resize(static_cast<std::size_t>(files) * held);
-  }
+  if (keep) area.counts.resize(static_cast<std::size_t>(files) * held);
 }
 
 }  // namespace

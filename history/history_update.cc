@@ -303,9 +303,9 @@ void history_update::merge_area(merge_task& task, merge_room& room, std::vector<
   bytes.clear();
   history_area& merged = room.merged;
   merged.number = old ? old->number : task.number;
+  // Its names and counts are written over those of the area before, each row whole before the
+  // area is encoded, so they are never cleared.
   merged.held.clear();
-  merged.names.clear();
-  merged.counts.clear();
   // Each kept snapshot that holds the area: where its counts stand in the old area's rows.
   std::vector<std::size_t>& carried = room.carried;
   carried.clear();
