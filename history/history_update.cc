@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "common/little_endian.h"
+
 namespace {
 
 // The threads that read the old areas ahead of the scan, and those that merge behind it: on a
@@ -330,8 +332,7 @@ void history_update::merge_area(merge_task& task, merge_room& room, std::vector<
     const file_note& note = (*today)[i];
     const history_name name = fold_history_name_in(note.bytes.data() + 1, static_cast<unsigned char>(note.bytes[0]));
     if (name.size == 0) continue;  // no name: not the history's
-    const auto downloads = static_cast<std::uint16_t>(static_cast<unsigned char>(note.bytes[file_note_downloads]) |
-                                                      static_cast<unsigned char>(note.bytes[file_note_downloads + 1]) << 8);
+    const std::uint16_t downloads = read_u16(std::string_view(note.bytes.data(), file_note_size), file_note_downloads);
     const std::uint32_t row = task.old ? task.old->row_of(name) : no_row;
     if (row == no_row) {
       fresh.push_back({name, downloads});

@@ -3,7 +3,7 @@
 // downloads in the window, and writes the new one beside the old as the scan goes, one area at a
 // time. Only a few areas of the old history and of the scan are ever held: the old ones are read
 // ahead of the scan on two threads of their own, and the new ones merged and written behind it on
-// two others.
+// two others, or four where the machine has processors to spare.
 #include <array>
 #include <atomic>
 #include <bit>

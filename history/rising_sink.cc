@@ -1,7 +1,5 @@
 #include "history/rising_sink.h"
 
-#include <algorithm>
-
 #include "common/little_endian.h"
 
 rising_sink::rising_sink(scan_sink& inner, history_update& history, rank_table& rising, int max_downloads)
@@ -40,9 +38,8 @@ std::size_t rising_sink::note_records(const char* notes, std::size_t count) {
     }
     history_.note_files(notes + run * record_note_size, i - run);
     run = i + 1;
-    // The name's whole room lies in the note, whatever its length.
-    const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(note[0]), header_name_room);
-    window_ = history_.add_file(fold_history_name_in(note + 1, length), downloads);
+    // The name's whole room lies in the note, whatever its length byte says.
+    window_ = history_.add_file(fold_history_name_in(note + 1, static_cast<unsigned char>(note[0])), downloads);
     if (downloads >= inner_lowest || (window_ && *window_ > 0 && *window_ >= rising_lowest)) return i;
     window_.reset();
   }
