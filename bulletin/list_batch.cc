@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::string_view temporary_stem = "$HB$";
 constexpr std::string_view spare_extension = ".OLD";
+// Where the spares stand, in the directory of the lists, where the host can make it.
+constexpr std::string_view spare_directory_name = "$HB$OLD";
 // Flushes issued at once: a disk takes many together in little more than the time of a few. On
 // the machine measured, 48 (a batch) flushed no faster than 16 and cost the kernel a third more
 // processor time. The threads open no file of their own: each flushes one the batch holds.
@@ -88,6 +90,8 @@ list_batch::~list_batch() {
   wait_for_spares();
   remove_spares();
   wait_for_spares();
+  // Where a spare could not be removed, it stays there for the next run.
+  if (!spare_directory_.empty()) files_.remove_directory(spare_directory_.substr(0, spare_directory_.size() - 1));
 }
 
 void list_batch::remove_spares() {
@@ -104,23 +108,34 @@ void list_batch::wait_for_spares() {
 
 void list_batch::remove_leftovers() {
   swept_ = true;
-  const std::optional<std::vector<std::string>> names = files_.find_files(directory_ + std::string(temporary_stem) + "*.*");
+  remove_leftovers_in(directory_);
+  // The old lists' spares go to a directory of their own, so that the run changes the lists'
+  // directory while they are removed rather than wait for them: freeing a file's blocks may wait
+  // for the disk. Where the host makes none, they stand beside the lists.
+  const std::string apart = directory_ + std::string(spare_directory_name);
+  if (!files_.make_directory(apart)) return;
+  spare_directory_ = apart + "\\";
+  remove_leftovers_in(spare_directory_);
+}
+
+void list_batch::remove_leftovers_in(const std::string& directory) {
+  const std::optional<std::vector<std::string>> names = files_.find_files(directory + std::string(temporary_stem) + "*.*");
   if (!names) return;
   // One that cannot be removed makes its slot's file fail to be created, which names that file.
   for (const std::string& name : *names)
-    if (is_list_batch_temporary(name)) files_.delete_file(directory_ + name);
+    if (is_list_batch_temporary(name)) files_.delete_file(directory + name);
 }
 
 bool list_batch::add(std::string_view target_path, std::string_view bytes) {
   if (!swept_) remove_leftovers();
-  // The spares being removed share the directory: nothing else changes there meanwhile.
-  wait_for_spares();
+  // Spares being removed beside the lists: nothing else changes there meanwhile.
+  if (spare_directory_.empty()) wait_for_spares();
   pending_file file;
   // The batch being flushed keeps its names until it is in place: the two take turns at two ranges.
   const std::size_t slot = pending_.size() + (second_range_ ? list_batch_capacity : 0);
   file.temporary_path = directory_ + list_batch_temporary_name(slot, split_directory(target_path).second);
   file.target_path = std::string(target_path);
-  file.spare_path = directory_ + list_batch_spare_name(slot);
+  file.spare_path = (spare_directory_.empty() ? directory_ : spare_directory_) + list_batch_spare_name(slot);
   file.output = files_.create(file.temporary_path, create_mode::exclusive);
   if (!file.output) return false;
   if (!file.output->write(bytes)) {

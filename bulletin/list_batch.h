@@ -25,15 +25,16 @@ inline constexpr std::size_t list_batch_capacity = 48;
 // later run sees it as it is.
 std::string list_batch_temporary_name(std::size_t slot, std::string_view list_name);
 // "$HB$0007.OLD": the spare name that keeps the old list the file in that slot replaces until it
-// is removed, beside the next batch's flush.
+// is removed, beside the next batch's flush; in the directory $HB$OLD within the lists' directory,
+// made for the run and removed at its end, or where the host makes none, beside the lists.
 std::string list_batch_spare_name(std::size_t slot);
 // Whether `name` is either: what a run cut short may have left.
 bool is_list_batch_temporary(std::string_view name);
 
 class list_batch {
  public:
-  // Files go into `directory` (with its separator). A file left there under a batch's temporary
-  // name by a run cut short is removed before the first file is written.
+  // Files go into `directory` (with its separator). A file left there or in $HB$OLD under a
+  // batch's temporary name by a run cut short is removed before the first file is written.
   list_batch(host_files& files, host_clock& clock, std::string directory);
   // Removes the temporary files of what was not put in place.
   ~list_batch();
@@ -97,6 +98,7 @@ class list_batch {
     job_group flushes;
   };
   void remove_leftovers();
+  void remove_leftovers_in(const std::string& directory);
   // The spare names the last batch put in place made go on the threads, while this thread makes no
   // other change in the directory; wait_for_spares until they are gone.
   void remove_spares();
@@ -106,6 +108,7 @@ class list_batch {
   host_files& files_;
   host_clock& clock_;
   std::string directory_;
+  std::string spare_directory_;  // with its separator; empty: the spares stand in directory_
   bool swept_ = false;
   bool second_range_ = false;  // the pending files' names from list_batch_capacity on
   std::vector<pending_file> pending_;

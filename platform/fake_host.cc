@@ -194,6 +194,29 @@ std::optional<std::vector<std::string>> fake_files::find_files(std::string_view 
   return names;
 }
 
+bool fake_files::make_directory(std::string_view path) {
+  journal.push_back("mkdir " + std::string(path));
+  const std::string key = folded_key(path);
+  if (key.empty() || failure(file_operation::directory, path) || files_.count(key) ||
+      !directory_exists(split_directory(path).first))
+    return false;
+  add_directory(path);
+  return true;
+}
+
+bool fake_files::remove_directory(std::string_view path) {
+  journal.push_back("rmdir " + std::string(path));
+  const std::string key = folded_key(path);
+  if (key.empty() || failure(file_operation::directory, path) || !directories_.count(key)) return false;
+  const auto inside = [&key](const std::string& other) { return parent_key(other) == key; };
+  for (const auto& [other, file] : files_)
+    if (inside(other)) return false;
+  for (const auto& [other, spelt] : directories_)
+    if (inside(other)) return false;
+  directories_.erase(key);
+  return true;
+}
+
 bool fake_files::directory_exists(std::string_view path) {
   const std::string key = folded_key(path);
   return key.empty() || directories_.count(key) != 0;

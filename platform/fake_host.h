@@ -13,7 +13,7 @@
 #include "platform/host.h"
 #include "platform/line_console.h"
 
-enum class file_operation { open, read, seek, create, write, close, rename, remove, find, in_place, lock, spare };
+enum class file_operation { open, read, seek, create, write, close, rename, remove, find, in_place, lock, spare, directory };
 
 class fake_files : public host_files {
  public:
@@ -42,7 +42,7 @@ class fake_files : public host_files {
   std::vector<std::string> held_locks() const;
 
   // What the run did, in order: "open C:\RA\CONFIG.RA", "create ...", "append ...", "rename A B",
-  // "delete ...", "find ...", "lock ...", "in place A B".
+  // "delete ...", "find ...", "lock ...", "in place A B", "mkdir ...", "rmdir ...".
   std::vector<std::string> journal;
 
   std::unique_ptr<input_file> open_read(std::string_view path) override;
@@ -52,6 +52,9 @@ class fake_files : public host_files {
   bool directory_exists(std::string_view path) override;
   bool rename_file(std::string_view from, std::string_view to) override;
   bool delete_file(std::string_view path) override;
+  // `directory` failures make both fail.
+  bool make_directory(std::string_view path) override;
+  bool remove_directory(std::string_view path) override;
   replace_outcome replace_file(std::string_view from, std::string_view to) override;
   // A second entry of the same bytes; removed from the files when it is destroyed, as remove()
   // may run on another thread.

@@ -157,7 +157,13 @@ struct host_files {
   // as the files' own flushed bytes; false when the host cannot. Hosts whose renames need no such
   // step answer true.
   virtual bool flush_directory(std::string_view /*directory*/) { return true; }
-  // A spare name, `spare_path`, for the existing file `path` in the same directory, so that
+  // Makes the directory `path` in an existing one; true when a directory stands there afterwards,
+  // one an earlier run made included, and never through a link. False where the host makes none.
+  virtual bool make_directory(std::string_view /*path*/) { return false; }
+  // Removes the empty directory `path`; false when it cannot.
+  virtual bool remove_directory(std::string_view /*path*/) { return false; }
+  // A spare name, `spare_path`, for the existing file `path`, in the same directory or one made in
+  // it (make_directory), so that
   // replacing `path` frees nothing: on a file system that waits for the disk as it frees a
   // file's blocks, the replacing rename then waits for nothing, and the old bytes are freed when
   // the spare is removed, on another thread. Null where the host offers none, `path` does not

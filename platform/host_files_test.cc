@@ -382,3 +382,27 @@ TEST(HostFiles, ASpareNameKeepsTheReplacedFileUntilItIsRemovedOnAnotherThread) {
   EXPECT_EQ(nullptr, files.make_spare_name("Q:\\OUT\\HB1.ASC", "Q:\\OUT\\$HB$0002.OLD"));
   EXPECT_EQ("taken", drive.bytes("out/$HB$0002.OLD"));
 }
+
+TEST(HostFiles, ADirectoryForSparesIsTakenAsItStandsAndRemovedOnceEmpty) {
+  drive_folder drive;
+  drive.put("out/hb1.asc", "old one");
+  const std::filesystem::path out = drive.root_ / "out";
+  native_files files;
+  if (!files.make_directory("Q:\\OUT\\$HB$OLD")) return;  // a host that makes none keeps spares beside the file
+  EXPECT_TRUE(files.make_directory("Q:\\OUT\\$hb$old"));  // made before: taken as it stands
+  std::unique_ptr<spare_name> spare = files.make_spare_name("Q:\\OUT\\HB1.ASC", "Q:\\OUT\\$HB$OLD\\$HB$0000.OLD");
+  ASSERT_NE(nullptr, spare);
+  ASSERT_TRUE(publish(files, "Q:\\OUT\\$HITBO$.ASC", "Q:\\OUT\\HB1.ASC", "new one"));
+  EXPECT_EQ("old one", drive.bytes("out/$HB$OLD/$HB$0000.OLD"));
+  EXPECT_FALSE(files.remove_directory("Q:\\OUT\\$HB$OLD"));  // not empty
+  std::thread([&] { EXPECT_TRUE(spare->remove()); }).join();
+  spare.reset();
+  EXPECT_TRUE(files.remove_directory("Q:\\OUT\\$HB$OLD"));
+  EXPECT_EQ(std::vector<std::string>{"HB1.ASC"}, folded_names_in(out));
+  EXPECT_EQ("new one", drive.bytes("out/hb1.asc"));
+  // A file of that name is no directory; nor is one made where the parent is missing.
+  drive.put("out/$HB$OLD", "a file");
+  EXPECT_FALSE(files.make_directory("Q:\\OUT\\$HB$OLD"));
+  EXPECT_FALSE(files.make_directory("Q:\\NOWHERE\\$HB$OLD"));
+  EXPECT_FALSE(files.remove_directory("Q:\\OUT\\$HB$OLD"));
+}

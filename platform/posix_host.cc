@@ -653,6 +653,28 @@ std::unique_ptr<spare_name> posix_files::make_spare_name(std::string_view path, 
   return std::make_unique<posix_spare_name>(*this, *spare);
 }
 
+bool posix_files::make_directory(std::string_view path) {
+  const std::optional<host_entry> entry = resolve_written(path);
+  if (!entry || entry->name.empty()) return false;
+  check_listing(*entry);
+  if (::mkdir(entry->path.c_str(), 0777) == 0) {
+    note_change(*entry, true);
+    return true;
+  }
+  // One made before is taken as it is; a link to a directory is not one.
+  struct stat info;
+  return errno == EEXIST && ::lstat(entry->path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool posix_files::remove_directory(std::string_view path) {
+  const std::optional<host_entry> entry = resolve_written(path);
+  if (!entry || entry->name.empty()) return false;
+  check_listing(*entry);
+  if (::rmdir(entry->path.c_str()) != 0) return false;
+  note_change(*entry, false);
+  return true;
+}
+
 bool posix_files::flush_directory(std::string_view directory) {
   const std::optional<std::string> host_name = resolve(directory);
   if (!host_name) return false;

@@ -31,6 +31,8 @@ class posix_files : public host_files {
   // system drops it when the process ends, however it ends.
   lock_attempt lock_file(std::string_view path) override;
   bool flush_directory(std::string_view directory) override;
+  bool make_directory(std::string_view path) override;
+  bool remove_directory(std::string_view path) override;
   // A hard link. Its removal on another thread is written into the directory's listing when the
   // spare is destroyed, on this object's thread: the run removes its spares only while it makes
   // no other change in their directory, which its lock there keeps its own.

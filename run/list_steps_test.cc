@@ -2,6 +2,7 @@
 // the top uploaders (UPLOADERS) and the callers' lists (CALLERS=).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <random>
@@ -463,49 +464,62 @@ TEST(ExtraLists, TemporaryFilesLeftByARunCutShortAreRemoved) {
   fake.environment.set("RA", "C:\\RA");
   board.write_to(fake.files);
   const std::string hdr = std::string(out);
-  for (const char* name : {"$HB$0000.ASC", "$hb$0017.avt", "$HB$0050.OLD", "$HB$12.ASC", "$HB$0001.TXT", "X$HB$001.ASC"})
-    fake.files.add_file(hdr + name, "left");
+  const char* const theirs[] = {"$HB$0000.ASC", "$hb$0017.avt", "$HB$0050.OLD", "$HB$OLD\\$HB$0003.OLD"};
+  const char* const others[] = {"$HB$12.ASC", "$HB$0001.TXT", "X$HB$001.ASC", "$HB$OLD\\KEEP.TXT"};
+  for (const char* name : theirs) fake.files.add_file(hdr + name, "left");
+  for (const char* name : others) fake.files.add_file(hdr + name, "left");
   ASSERT_EQ(0, run_program(fake, {"AREAS"}));
-  for (const char* name : {"$HB$0000.ASC", "$hb$0017.avt", "$HB$0050.OLD"}) EXPECT_FALSE(fake.files.exists(hdr + name)) << name;
-  for (const char* name : {"$HB$12.ASC", "$HB$0001.TXT", "X$HB$001.ASC"}) EXPECT_EQ("left", fake.files.contents(hdr + name));
+  for (const char* name : theirs) EXPECT_FALSE(fake.files.exists(hdr + name)) << name;
+  for (const char* name : others) EXPECT_EQ("left", fake.files.contents(hdr + name));
   EXPECT_NE(std::string::npos, fake.files.contents(hdr + "HB1.ASC").find("A.ZIP"));
 }
 
-// The old list a new one replaces keeps a spare name until the next batch is flushed: whether the
-// spare cannot be made or cannot be removed, every list is replaced, and a spare left behind goes
-// with the next run.
+// The old list a new one replaces keeps a spare name until the next batch is flushed, in a
+// directory of their own made for the run, or beside the lists where that cannot be made: whether
+// the spare cannot be made or cannot be removed, every list is replaced, and a spare left behind
+// goes with the next run.
 TEST(ExtraLists, SpareNamesOfReplacedListsNeverStayOrStopARun) {
   board_builder board;
   board.area(1, "Utilities", 10).area(2, "Games", 10);
   board.file(1, "A.ZIP", 5, "").file(2, "B.ZIP", 7, "");
-  const std::string hdr = std::string(out);
+  const std::string hdr = std::string(out), apart = hdr + "$HB$OLD";
   const char* const lists[] = {"HB1.ASC", "HB1.ANS", "HB1.AVT", "HB2.ASC", "HB2.ANS", "HB2.AVT"};
   struct row {
-    std::string fails;  // the spare-name step that fails, on this path
-    const char* left;   // the spare left behind, or null
+    std::string fails;       // the spare-name step that fails, on this path
+    bool apart;              // whether the spares' directory can be made
+    std::string spare_of_4;  // where the fifth file's spare is asked for
+    bool left;               // whether that spare stays behind
   };
-  for (const row& r : {row{"", nullptr}, row{hdr + "HB2.ANS", nullptr}, row{hdr + "$HB$0004.OLD", "$HB$0004.OLD"}}) {
-    SCOPED_TRACE(r.fails);
+  for (const row& r : {row{"", true, apart + "\\$HB$0004.OLD", false},
+                       row{hdr + "HB2.ANS", true, apart + "\\$HB$0004.OLD", false},
+                       row{apart + "\\$HB$0004.OLD", true, apart + "\\$HB$0004.OLD", true},
+                       row{"", false, hdr + "$HB$0004.OLD", false},
+                       row{hdr + "$HB$0004.OLD", false, hdr + "$HB$0004.OLD", true}}) {
+    SCOPED_TRACE(r.fails + (r.apart ? "" : ", no directory of spares"));
     fake_host fake;
     fake.environment.set("RA", "C:\\RA");
     board.write_to(fake.files);
     for (const char* name : lists) fake.files.add_file(hdr + name, std::string("earlier ") + name);
     if (!r.fails.empty()) fake.files.fail_on(file_operation::spare, r.fails);
+    if (!r.apart) fake.files.fail_on(file_operation::directory, apart);
     ASSERT_EQ(0, run_program(fake, {"AREAS"}));
-    EXPECT_TRUE(std::any_of(fake.files.journal.begin(), fake.files.journal.end(),
-                            [](const std::string& step) { return step.rfind("spare ", 0) == 0; }));
+    EXPECT_EQ(1, std::count(fake.files.journal.begin(), fake.files.journal.end(),
+                            "spare " + hdr + "HB2.ANS " + r.spare_of_4));
     for (const char* name : lists) EXPECT_NE(std::string("earlier ") + name, fake.files.contents(hdr + name)) << name;
     for (const std::string& path : fake.files.paths()) {
-      if (r.left && path == hdr + r.left) continue;
+      if (r.left && path == r.spare_of_4) continue;
       EXPECT_EQ(std::string::npos, path.find('$')) << path << " left";
     }
+    // Its directory goes with the spares, unless one stays in it.
+    EXPECT_EQ(r.apart && r.left, fake.files.directory_exists(apart));
     if (!r.left) continue;
-    EXPECT_EQ("earlier HB2.ANS", fake.files.contents(hdr + r.left));
+    EXPECT_EQ("earlier HB2.ANS", fake.files.contents(r.spare_of_4));
     fake_host next;
     next.environment.set("RA", "C:\\RA");
     for (const std::string& path : fake.files.paths()) next.files.add_file(path, fake.files.contents(path));
     ASSERT_EQ(0, run_program(next, {"AREAS"}));
-    EXPECT_FALSE(next.files.exists(hdr + r.left));
+    EXPECT_FALSE(next.files.exists(r.spare_of_4));
+    EXPECT_FALSE(next.files.directory_exists(apart));
   }
 }
 
