@@ -207,6 +207,31 @@ TEST(HostFiles, ReadGoesOnToWhatAFileGrewToAfterItWasOpened) {
   EXPECT_FALSE(file->failed());
 }
 
+// A description file is read a piece at a time from wherever each description begins: backwards,
+// forwards, across the end and past it.
+TEST(HostFiles, AFileIsReadOnFromWhereverItWasSought) {
+  drive_folder drive;
+  drive.put("RA/FILES.TXT", "0123456789abcdef");
+  native_files files;
+  const std::unique_ptr<input_file> file = files.open_read("Q:\\RA\\FILES.TXT");
+  ASSERT_NE(nullptr, file);
+  char buffer[8];
+  const auto read = [&](std::size_t size) { return std::string(buffer, file->read(buffer, size)); };
+  ASSERT_TRUE(file->seek(10));
+  EXPECT_EQ("abcd", read(4));
+  ASSERT_TRUE(file->seek(2));
+  EXPECT_EQ("234", read(3));
+  EXPECT_EQ("56", read(2));
+  ASSERT_TRUE(file->seek(14));
+  EXPECT_EQ("ef", read(8));
+  EXPECT_EQ("", read(8));
+  ASSERT_TRUE(file->seek(100));
+  EXPECT_EQ("", read(8));
+  ASSERT_TRUE(file->seek(0));
+  EXPECT_EQ("01234567", read(8));
+  EXPECT_FALSE(file->failed());
+}
+
 namespace {
 
 // The host's files, but for a rename that fails: the fault between writing a file and putting it

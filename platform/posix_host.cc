@@ -72,7 +72,10 @@ class posix_input : public input_file {
   std::size_t read(char* buffer, std::size_t size) override {
     std::size_t total = 0;
     while (total < size) {
-      const ssize_t got = ::read(fd_, buffer + total, size - total);
+      // A regular file is read at the position kept here, so that a seek costs no system call: a
+      // list's descriptions are a seek and a read each.
+      const ssize_t got = opened_size_ >= 0 ? ::pread(fd_, buffer + total, size - total, position_)
+                                            : ::read(fd_, buffer + total, size - total);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) failed_ = true;
       if (got <= 0) break;
@@ -86,6 +89,10 @@ class posix_input : public input_file {
   }
   bool seek(std::uint64_t offset) override {
     if (offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
+    if (opened_size_ >= 0) {
+      position_ = static_cast<off_t>(offset);
+      return true;
+    }
     const off_t at = ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET);
     if (at < 0) return false;
     position_ = at;
