@@ -163,11 +163,11 @@ struct host_files {
   // Removes the empty directory `path`; false when it cannot.
   virtual bool remove_directory(std::string_view /*path*/) { return false; }
   // A spare name, `spare_path`, for the existing file `path`, in the same directory or one made in
-  // it (make_directory), so that
-  // replacing `path` frees nothing: on a file system that waits for the disk as it frees a
-  // file's blocks, the replacing rename then waits for nothing, and the old bytes are freed when
-  // the spare is removed, on another thread. Null where the host offers none, `path` does not
-  // exist, or the name cannot be made; the caller then replaces the file as it stands.
+  // it (make_directory), so that replacing `path` frees nothing: on a file system that waits for
+  // the disk as it frees a file's blocks, the replacing rename then waits for nothing, and the old
+  // bytes are freed when the spare is removed, on another thread. Null where the host offers none,
+  // `path` does not exist, or the name cannot be made; the caller then replaces the file as it
+  // stands.
   virtual std::unique_ptr<spare_name> make_spare_name(std::string_view /*path*/, std::string_view /*spare_path*/) {
     return nullptr;
   }
