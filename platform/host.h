@@ -171,6 +171,9 @@ struct host_files {
   virtual std::unique_ptr<spare_name> make_spare_name(std::string_view /*path*/, std::string_view /*spare_path*/) {
     return nullptr;
   }
+  // Reads the names of `directory` beside what the caller does meanwhile, for the first look-up
+  // there that needs them; nothing on a host that needs no listing to find a name.
+  virtual void list_ahead(std::string_view /*directory*/) {}
   // Begins reading the files of a request ahead on other threads; nothing when this host does not
   // read ahead, or the request is too small to gain by it.
   virtual std::unique_ptr<read_ahead> start_read_ahead(read_ahead_request) { return nullptr; }

@@ -361,6 +361,43 @@ TEST(HostFiles, ListsWrittenOneAfterAnotherFindEachNameWhoeverChangedTheDirector
   EXPECT_EQ("one through no link", drive.bytes("out/hB1.aSc"));
 }
 
+TEST(HostFiles, ADirectoryListedAheadIsTakenAsItStandsWhenFirstLookedIn) {
+  drive_folder drive;
+  drive.put("out/hb1.asc", "old one");
+  drive.put("out/hb2.asc", "old two");
+  const std::filesystem::path out = drive.root_ / "out";
+  const std::filesystem::path probe = drive.root_ / "tick";
+  using names = std::vector<std::string>;
+  {
+    native_files files;
+    files.list_ahead("Q:\\OUT\\");
+    files.list_ahead("Q:\\OUT\\");  // asked again while it is read
+    // Changed from outside once it has been read, as a scan's time gives it: a name respelt, one
+    // removed, one new.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    wait_for_a_later_time_than(out, probe);
+    std::filesystem::rename(out / "hb1.asc", out / "Hb1.Asc");
+    std::filesystem::remove(out / "hb2.asc");
+    drive.put("out/hb3.asc", "old three");
+    for (const char* destination : {"Q:\\OUT\\HB3.ASC", "Q:\\OUT\\HB2.ASC", "Q:\\OUT\\HB1.ASC"})
+      ASSERT_TRUE(publish(files, "Q:\\OUT\\$HITBO$.ASC", destination, destination));
+    EXPECT_EQ((names{"HB1.ASC", "HB2.ASC", "HB3.ASC"}), folded_names_in(out));
+    EXPECT_EQ("Q:\\OUT\\HB1.ASC", drive.bytes("out/Hb1.Asc"));
+    EXPECT_EQ("Q:\\OUT\\HB3.ASC", drive.bytes("out/hb3.asc"));
+    EXPECT_TRUE(std::filesystem::exists(out / "HB2.ASC"));
+    // A directory that is not there yet, and one left listing when the host goes.
+    files.list_ahead("Q:\\NEW\\");
+    drive.put("new/hb1.asc", "old");
+    ASSERT_TRUE(publish(files, "Q:\\NEW\\$HITBO$.ASC", "Q:\\NEW\\HB1.ASC", "one"));
+    EXPECT_EQ("one", drive.bytes("new/hb1.asc"));
+    EXPECT_EQ(names{"HB1.ASC"}, folded_names_in(drive.root_ / "new"));
+    files.list_ahead("Q:\\NEW\\");
+  }
+  // Asked for and never looked in.
+  native_files files;
+  files.list_ahead("Q:\\OUT\\");
+}
+
 TEST(HostFiles, DirectoriesAreKnownByWhatTheyAreAndEachLockIsHeldByOneOpenAtATime) {
   drive_folder drive;
   drive.put("ra/txt/file", "");

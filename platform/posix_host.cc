@@ -299,10 +299,26 @@ bool record_name(posix_files::folded_names& names, const std::string& name,
 }  // namespace
 
 std::optional<posix_files::folded_listing>* posix_files::listing_slot(const std::string& directory) {
+  // Taken before anything is looked up or changed there, as a listing read at the time it was
+  // asked for: the host's own changes since are then written into it as they are made.
+  if (listing_ahead_ && listing_ahead_->host_directory == directory) take_listing_ahead();
   for (std::optional<folded_listing>& slot : listings_) {
     if (slot && slot->host_directory == directory) return &slot;
   }
   return nullptr;
+}
+
+std::optional<posix_files::folded_listing> posix_files::read_listing(const std::string& directory) {
+  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  // The state is taken before the names, so that a change made while they are read shows as a
+  // change of state the next time.
+  struct stat info;
+  std::optional<folded_names> names;
+  if (::fstat(fd, &info) == 0) names = folded_names_of(fd);
+  ::close(fd);
+  if (!names) return std::nullopt;
+  return folded_listing{directory, directory_state_of(info), std::move(*names)};
 }
 
 posix_files::folded_listing* posix_files::current_listing(const std::string& directory) {
@@ -313,17 +329,38 @@ posix_files::folded_listing* posix_files::current_listing(const std::string& dir
     next_listing_ = (next_listing_ + 1) % listings_.size();
   }
   slot->reset();
-  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  // The state is taken before the names, so that a change made while they are read shows as a
-  // change of state the next time.
-  struct stat info;
-  std::optional<folded_names> names;
-  if (::fstat(fd, &info) == 0) names = folded_names_of(fd);
-  ::close(fd);
-  if (!names) return nullptr;
-  *slot = folded_listing{directory, directory_state_of(info), std::move(*names)};
+  std::optional<folded_listing> listing = read_listing(directory);
+  if (!listing) return nullptr;
+  *slot = std::move(*listing);
   return &**slot;
+}
+
+void posix_files::list_ahead(std::string_view directory) {
+  if (listing_ahead_) return;
+  std::optional<std::string> host_directory = resolve(directory);
+  if (!host_directory || listing_slot(*host_directory)) return;
+  try {
+    std::future<std::optional<folded_listing>> listing =
+        std::async(std::launch::async, [path = *host_directory] { return read_listing(path); });
+    listing_ahead_.emplace(listing_ahead{std::move(*host_directory), std::move(listing)});
+  } catch (const std::system_error&) {
+    // No thread to be had: the directory is listed when a look-up first needs it.
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void posix_files::take_listing_ahead() {
+  std::optional<folded_listing> listing;
+  try {
+    listing = listing_ahead_->listing.get();
+  } catch (const std::bad_alloc&) {
+    // No memory for the names there: listed again when a look-up needs them.
+  }
+  listing_ahead_.reset();
+  if (!listing) return;
+  // None is kept for the directory: every look for one takes this first.
+  listings_[next_listing_] = std::move(*listing);
+  next_listing_ = (next_listing_ + 1) % listings_.size();
 }
 
 // The entry of `directory` whose name equals `name` after folding a-z, the first listed.

@@ -2,6 +2,7 @@
 // The real host on POSIX systems: the files of the host disk, the terminal (or whatever standard
 // output is), the system clock and the process environment.
 #include <array>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,10 @@ class posix_files : public host_files {
   // spare is destroyed, on this object's thread: the run removes its spares only while it makes
   // no other change in their directory, which its lock there keeps its own.
   std::unique_ptr<spare_name> make_spare_name(std::string_view path, std::string_view spare_path) override;
+  // On a thread of its own, taken into the listings kept by the first look at that directory's:
+  // a directory of the three thousand lists of AREAS took the first bulletin written there 2 ms
+  // to list, after the scan.
+  void list_ahead(std::string_view directory) override;
   // Reads ahead on threads beside the caller's, one fewer than the processors this process may
   // run on (two on two processors, four at most), when there are two processors or more and
   // enough files to gain by it.
@@ -109,7 +114,11 @@ class posix_files : public host_files {
   std::optional<std::string> resolve(std::string_view path);
   std::optional<std::string> folded_entry(const std::string& directory, const std::string& name);
   folded_listing* current_listing(const std::string& directory);
+  // The listing kept for `directory`, the one read ahead for it taken first; null for none.
   std::optional<folded_listing>* listing_slot(const std::string& directory);
+  // The directory's names and its state before they were read; nothing when it cannot be listed.
+  static std::optional<folded_listing> read_listing(const std::string& directory);
+  void take_listing_ahead();
   // Around each of the host's own changes to an entry: before it, forgets the listing of the
   // entry's directory if that changed since it was read or last written into; after it, writes
   // into the listing that the entry now exists (`present`) or no longer does.
@@ -127,6 +136,12 @@ class posix_files : public host_files {
   };
   std::array<std::optional<written_directory>, 4> written_directories_;
   std::size_t next_written_directory_ = 0;
+  // The listing list_ahead() reads, until it is taken. Last, so that it is waited for first.
+  struct listing_ahead {
+    std::string host_directory;  // as resolve() joins it
+    std::future<std::optional<folded_listing>> listing;
+  };
+  std::optional<listing_ahead> listing_ahead_;
 };
 
 class posix_console : public host_console {

@@ -270,6 +270,8 @@ void run_steps(run_context& run, const std::vector<std::string>& arguments) {
                   run.options.uploader_list ? &uploaders : nullptr);
   const bool more_lists = run.options.area_lists || run.options.uploader_list;
   scan_sink& sink = more_lists ? static_cast<scan_sink&>(lists) : ranked;
+  // The names the lists' directory holds are read beside the scan, for the first list written there.
+  run.machine.files.list_ahead(run.options.out_path);
   try {
     if (run.history) {
       rising_sink rising(sink, *run.history, run.rising_table, run.options.max_downloads);
