@@ -365,9 +365,17 @@ TEST(HostFiles, ADirectoryListedAheadIsTakenAsItStandsWhenFirstLookedIn) {
   drive_folder drive;
   drive.put("out/hb1.asc", "old one");
   drive.put("out/hb2.asc", "old two");
+  // A directory as large as one that holds the lists of a thousand areas, which the host lists
+  // ahead where a listing takes longer than starting a thread for it.
   const std::filesystem::path out = drive.root_ / "out";
+  for (int i = 0; i < 1000; ++i) std::ofstream(out / (std::string(100, 'x') + std::to_string(i)));
   const std::filesystem::path probe = drive.root_ / "tick";
   using names = std::vector<std::string>;
+  const auto lists_in = [](const std::filesystem::path& directory) {
+    names lists = folded_names_in(directory);
+    std::erase_if(lists, [](const std::string& name) { return name.front() == 'X'; });
+    return lists;
+  };
   {
     native_files files;
     files.list_ahead("Q:\\OUT\\");
@@ -381,19 +389,18 @@ TEST(HostFiles, ADirectoryListedAheadIsTakenAsItStandsWhenFirstLookedIn) {
     drive.put("out/hb3.asc", "old three");
     for (const char* destination : {"Q:\\OUT\\HB3.ASC", "Q:\\OUT\\HB2.ASC", "Q:\\OUT\\HB1.ASC"})
       ASSERT_TRUE(publish(files, "Q:\\OUT\\$HITBO$.ASC", destination, destination));
-    EXPECT_EQ((names{"HB1.ASC", "HB2.ASC", "HB3.ASC"}), folded_names_in(out));
+    EXPECT_EQ((names{"HB1.ASC", "HB2.ASC", "HB3.ASC"}), lists_in(out));
     EXPECT_EQ("Q:\\OUT\\HB1.ASC", drive.bytes("out/Hb1.Asc"));
     EXPECT_EQ("Q:\\OUT\\HB3.ASC", drive.bytes("out/hb3.asc"));
     EXPECT_TRUE(std::filesystem::exists(out / "HB2.ASC"));
-    // A directory that is not there yet, and one left listing when the host goes.
+    // A directory that is not there yet, and one small enough to be listed when it is looked in.
     files.list_ahead("Q:\\NEW\\");
     drive.put("new/hb1.asc", "old");
     ASSERT_TRUE(publish(files, "Q:\\NEW\\$HITBO$.ASC", "Q:\\NEW\\HB1.ASC", "one"));
     EXPECT_EQ("one", drive.bytes("new/hb1.asc"));
     EXPECT_EQ(names{"HB1.ASC"}, folded_names_in(drive.root_ / "new"));
-    files.list_ahead("Q:\\NEW\\");
   }
-  // Asked for and never looked in.
+  // Asked for and never looked in: the host waits for it as it goes.
   native_files files;
   files.list_ahead("Q:\\OUT\\");
 }

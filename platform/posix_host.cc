@@ -31,6 +31,10 @@
 
 namespace {
 
+// The size a directory's entries take (st_size), from which listing it takes longer than starting
+// a thread to list it: about 1,200 names of the 8.3 kind on ext4.
+constexpr off_t list_ahead_size = 64 * 1024;
+
 std::optional<std::string> drive_root(char drive) {
   const std::string name = std::string("HITBO_DRIVE_") + drive;
   const char* value = std::getenv(name.c_str());
@@ -339,6 +343,10 @@ void posix_files::list_ahead(std::string_view directory) {
   if (listing_ahead_) return;
   std::optional<std::string> host_directory = resolve(directory);
   if (!host_directory || listing_slot(*host_directory)) return;
+  // A small directory is listed when it is looked in: the thread cost a scan of ten areas more
+  // than the listing it spared. A thousand areas' lists take 160 KB on ext4, ten areas' 4 KB.
+  struct stat info;
+  if (::stat(host_directory->c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_size < list_ahead_size) return;
   try {
     std::future<std::optional<folded_listing>> listing =
         std::async(std::launch::async, [path = *host_directory] { return read_listing(path); });
