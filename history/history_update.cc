@@ -177,19 +177,26 @@ std::shared_ptr<const history_update::old_area> history_update::read_old_area(st
 
 std::shared_ptr<const history_update::old_area> history_update::next_read_ahead(std::uint16_t number) {
   std::unique_lock lock(mutex_);
+  std::size_t taken = 0;
+  std::shared_ptr<const old_area> area;
+  bool read_ahead = false;
   while (next_to_take_ < read_order_.size()) {
     const std::size_t at = next_to_take_;
     area_read_.wait(lock, [&] { return read_state_[at] != ahead::pending; });
     ++next_to_take_;
-    room_to_read_.notify_one();
-    std::shared_ptr<const old_area> area = std::move(read_ahead_[at]);
+    ++taken;
+    area = std::move(read_ahead_[at]);
     // Areas the scan leaves out after all (the list security) are passed over.
     if (read_order_[at] != number) continue;
-    if (read_state_[at] == ahead::read) return area;
+    read_ahead = read_state_[at] == ahead::read;
     break;
   }
-  // Not in the plan after all, or not read ahead: it is read here.
+  // The reading threads are woken once the lock is free for them.
   lock.unlock();
+  if (taken == 1) room_to_read_.notify_one();
+  if (taken > 1) room_to_read_.notify_all();
+  if (read_ahead) return area;
+  // Not in the plan after all, or not read ahead: it is read here.
   return read_old_area(number);
 }
 
@@ -212,10 +219,14 @@ void history_update::read_ahead_loop() {
       // No room for an area: the scan reads it itself, and meets the same want there.
       state = ahead::left;
     }
-    const std::lock_guard lock(mutex_);
-    read_ahead_[at] = std::move(area);
-    read_state_[at] = state;
-    if (at == next_to_take_) area_read_.notify_one();
+    bool taken_next;
+    {
+      const std::lock_guard lock(mutex_);
+      read_ahead_[at] = std::move(area);
+      read_state_[at] = state;
+      taken_next = at == next_to_take_;
+    }
+    if (taken_next) area_read_.notify_one();
   }
 }
 
@@ -232,10 +243,12 @@ void history_update::stop_reading_ahead() {
 }
 
 void history_update::hand_over(merge_task task) {
-  std::unique_lock lock(mutex_);
-  room_to_hand_over_.wait(lock, [&] { return jobs_.size() < areas_to_write || !writing_; });
-  if (!writing_) return;  // the merging ended early: the history is not put in place
-  jobs_.emplace_back().task = std::move(task);
+  {
+    std::unique_lock lock(mutex_);
+    room_to_hand_over_.wait(lock, [&] { return jobs_.size() < areas_to_write || !writing_; });
+    if (!writing_) return;  // the merging ended early: the history is not put in place
+    jobs_.emplace_back().task = std::move(task);
+  }
   job_waiting_.notify_one();
 }
 
