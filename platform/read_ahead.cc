@@ -63,10 +63,16 @@ class threaded_read_ahead final : public read_ahead {
     if (index >= request_.paths.size() || threads_.empty()) return std::nullopt;
     if (settings_.caller_reads_files_not_begun && next_ <= index) {
       next_ = index + 1;
-      wake_readers();
+      const bool wake = readers_to_wake();
+      lock.unlock();
+      if (wake) for_readers_.notify_all();
       return std::nullopt;
     }
-    wake_readers();
+    if (readers_to_wake()) {
+      lock.unlock();
+      for_readers_.notify_all();
+      lock.lock();
+    }
     slot& s = slots_[index % slots_.size()];
     const auto ready = [&] { return s.state == slot_state::done && s.index == index; };
     // Rather than wait for a reader, the caller reads ahead itself, as a reader would, the files
@@ -132,11 +138,12 @@ class threaded_read_ahead final : public read_ahead {
 
   // Waking a thread costs more than a small file's read: sleeping readers are woken only once a
   // quarter of the window is free for them, and then all of them. Woken at half, they were still
-  // waking when the caller had taken what was ready, and it read the next files itself.
-  void wake_readers() {
-    if (readers_waiting_ == 0) return;
+  // waking when the caller had taken what was ready, and it read the next files itself. Each
+  // thread is woken once the lock is given up, so that it does not wake only to wait for it.
+  bool readers_to_wake() const {
+    if (readers_waiting_ == 0) return false;
     const std::size_t begun = std::max(next_, window_start_) - window_start_;
-    if (begun + std::max<std::size_t>(slots_.size() / 4, 1) <= slots_.size()) for_readers_.notify_all();
+    return begun + std::max<std::size_t>(slots_.size() / 4, 1) <= slots_.size();
   }
 
   bool notes_wanted() const { return !request_.make_sieve && request_.make_notes && request_.note_size > 0; }
@@ -216,9 +223,15 @@ class threaded_read_ahead final : public read_ahead {
     s.kept = kept.has_value();
     s.size = kept.value_or(0);
     s.state = slot_state::done;
-    if (consumer_waiting_ && index == window_start_) for_consumer_.notify_one();
+    const bool consumer_wanted = consumer_waiting_ && index == window_start_;
     // A slot read into no longer may be the one another reader waits for.
-    if (readers_waiting_ > 0 && may_begin()) for_readers_.notify_one();
+    const bool reader_wanted = readers_waiting_ > 0 && may_begin();
+    if (consumer_wanted || reader_wanted) {
+      lock.unlock();
+      if (consumer_wanted) for_consumer_.notify_one();
+      if (reader_wanted) for_readers_.notify_one();
+      lock.lock();
+    }
   }
 
   // The bytes of the records kept of one file, now in `kept`; nothing when the file could not be
