@@ -553,8 +553,8 @@ bool history_reader::quick_check() {
           area = std::move(waiting.front());
           waiting.pop_front();
           waiting_bytes -= area.block.size();
-          room_for_area.notify_one();
         }
+        room_for_area.notify_one();
         const std::size_t size = area.block.size();
         area.block.resize(size + read_slack);
         history_byte_source bytes(std::move(area.block), size);
@@ -580,6 +580,7 @@ bool history_reader::quick_check() {
     for (area_bytes& area : batch) waiting.push_back(std::move(area));
     batch.clear();
     batch_bytes = 0;
+    lock.unlock();
     area_waiting.notify_all();
     return true;
   };

@@ -278,8 +278,8 @@ void history_update::merge_loop() {
         merge_job front = std::move(jobs_.front());
         jobs_.pop_front();
         --unclaimed_;
-        room_to_hand_over_.notify_one();
         lock.unlock();
+        room_to_hand_over_.notify_one();
         if (front.task.last) {
           writer_->finish();
         } else if (!front.bytes.empty()) {
