@@ -179,7 +179,7 @@ std::shared_ptr<const history_update::old_area> history_update::next_read_ahead(
   std::unique_lock lock(mutex_);
   std::size_t taken = 0;
   std::shared_ptr<const old_area> area;
-  bool read_ahead = false;
+  bool was_read = false;
   while (next_to_take_ < read_order_.size()) {
     const std::size_t at = next_to_take_;
     area_read_.wait(lock, [&] { return read_state_[at] != ahead::pending; });
@@ -188,14 +188,14 @@ std::shared_ptr<const history_update::old_area> history_update::next_read_ahead(
     area = std::move(read_ahead_[at]);
     // Areas the scan leaves out after all (the list security) are passed over.
     if (read_order_[at] != number) continue;
-    read_ahead = read_state_[at] == ahead::read;
+    was_read = read_state_[at] == ahead::read;
     break;
   }
   // The reading threads are woken once the lock is free for them.
   lock.unlock();
   if (taken == 1) room_to_read_.notify_one();
   if (taken > 1) room_to_read_.notify_all();
-  if (read_ahead) return area;
+  if (was_read) return area;
   // Not in the plan after all, or not read ahead: it is read here.
   return read_old_area(number);
 }

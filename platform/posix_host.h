@@ -39,7 +39,7 @@ class posix_files : public host_files {
   // no other change in their directory, which its lock there keeps its own.
   std::unique_ptr<spare_name> make_spare_name(std::string_view path, std::string_view spare_path) override;
   // On a thread of its own, taken into the listings kept by the first look at that directory's,
-  // where the directory is large: one of the three thousand lists of AREAS took the first
+  // where the directory is large: one holding the three thousand lists of AREAS took the first
   // bulletin written there 2 ms to list, after the scan.
   void list_ahead(std::string_view directory) override;
   // Reads ahead on threads beside the caller's, one fewer than the processors this process may
