@@ -486,8 +486,27 @@ bool skim_area_block(history_byte_source& in, std::size_t snapshot_count, std::v
     while (f < files && static_cast<std::size_t>(row.end - row.at) >= row_room) {
       const unsigned char* const start = row.at;
       const unsigned char* at = start + 2 + start[1];
-      // The counts end where a byte has its top bit clear: `held` such bytes, eight at a time.
-      for (std::size_t left = held; left > 0;) {
+      if (static_cast<std::size_t>(at - start) > 2 + history_name_room) return false;
+      // The first count stands whole, in a byte to three, and the differences after it most
+      // often take a byte each: where they do, the row's end lies that many bytes on, known
+      // before the bytes are, so that the walk runs ahead of its reads.
+      std::size_t left = held;
+      const std::size_t first = 1 + (at[0] >> 7) + (at[0] >> 7 & at[1] >> 7);
+      if (at[first - 1] < 0x80) {
+        at += first;
+        --left;
+      }
+      while (left > 0) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        const std::size_t step = std::min<std::size_t>(left, 8);
+        if ((word & first_bytes(high_bits, step)) != 0) break;
+        at += step;
+        left -= step;
+      }
+      // Otherwise the counts end where a byte has its top bit clear: `left` such bytes, eight at
+      // a time.
+      while (left > 0) {
         if (static_cast<std::size_t>(at - start) + 8 > row_room + read_slack) return false;
         std::uint64_t word;
         std::memcpy(&word, at, 8);
