@@ -225,7 +225,7 @@ struct row_name {
 
 // A varint of a count difference whose first byte has its top bit set, at `at`, where the three
 // bytes it may take can be read.
-std::uint32_t long_count_varint(const unsigned char*& at) {
+[[gnu::always_inline]] inline std::uint32_t long_count_varint(const unsigned char*& at) {
   const std::uint32_t first = at[0] & 0x7F, second = at[1];
   if (second < 0x80) {
     if (second == 0) broken(history_damage::malformed);  // not in as few bytes as it needs
@@ -238,6 +238,29 @@ std::uint32_t long_count_varint(const unsigned char*& at) {
   return first | (second & 0x7F) << 7 | third << 14;
 }
 
+// Eight counts from `count` on and the differences after it, a signed byte each in `differences`
+// (those past the row's last count zero), each count within 0 to 65535, at `out`, where all eight
+// may be written: the differences are added up side by side.
+inline void put_counts(std::uint16_t* out, std::int32_t count, std::uint64_t differences) {
+  using byte_lanes = std::int8_t __attribute__((vector_size(8)));
+  using count_lanes = std::uint16_t __attribute__((vector_size(16)));
+  byte_lanes bytes;
+  std::memcpy(&bytes, &differences, 8);
+  count_lanes sums = __builtin_convertvector(bytes, count_lanes);
+  // Each lane adds the one before it, then the two, then the four: each holds the sum up to it.
+  const count_lanes none = {};
+  sums += __builtin_shuffle(sums, none, count_lanes{8, 0, 1, 2, 3, 4, 5, 6});
+  sums += __builtin_shuffle(sums, none, count_lanes{8, 8, 0, 1, 2, 3, 4, 5});
+  sums += __builtin_shuffle(sums, none, count_lanes{8, 8, 8, 8, 0, 1, 2, 3});
+  // Added to the count in 16 bits, which wrap (a difference below zero is its sign extended):
+  // every count lies within them.
+  sums += static_cast<std::uint16_t>(count);
+  std::memcpy(out, &sums, sizeof sums);
+}
+
+// The counts past a row's last that put_counts may write.
+constexpr std::size_t count_slack = 8;
+
 // Decodes one row at `at`, where the most a row may take and read_slack bytes more can be read:
 // most of a history is rows, so they are decoded a word at a time with no look at the window's
 // end. `name` is the row before's name, and becomes this one's; `counts` is null when the row is
@@ -246,14 +269,19 @@ std::uint32_t long_count_varint(const unsigned char*& at) {
                                       std::uint16_t* counts) {
   const std::size_t shared = at[0], rest = at[1], size = shared + rest;
   if (shared > name.size || size == 0 || size > history_name_room) broken(history_damage::malformed);
-  // The shared bytes of the name before, then the row's own.
-  unsigned char bytes[2 * 8 + 16];
-  std::memcpy(bytes, &name.low, 8);
-  std::memcpy(bytes + 8, &name.high, 8);
-  std::memcpy(bytes + shared, at + 2, 16);
+  // The shared bytes of the name before, then the row's own, joined in registers: put together
+  // in memory, the name's two words were read back across the row's bytes just stored there,
+  // which the processor cannot hand on from its stores, and every row waited for it.
+  __extension__ using name_bits = unsigned __int128;
+  std::uint64_t row_low, row_high;
+  std::memcpy(&row_low, at + 2, 8);
+  std::memcpy(&row_high, at + 10, 8);
+  const unsigned shift = 8 * static_cast<unsigned>(shared);  // at most 96
+  const name_bits joined = (((name_bits{name.high} << 64) | name.low) & ((name_bits{1} << shift) - 1)) |
+                           (((name_bits{row_high} << 64) | row_low) << shift);
   row_name next;
-  std::memcpy(&next.low, bytes, 8);
-  std::memcpy(&next.high, bytes + 8, 8);
+  next.low = static_cast<std::uint64_t>(joined);
+  next.high = static_cast<std::uint64_t>(joined >> 64);
   next.size = size;
   const std::uint64_t low_mask = first_bytes(~std::uint64_t{0}, size);
   const std::uint64_t high_mask = size > 8 ? first_bytes(~std::uint64_t{0}, size - 8) : 0;
@@ -288,26 +316,26 @@ std::uint32_t long_count_varint(const unsigned char*& at) {
     std::memcpy(&word, at, 8);
     word = first_bytes(word, n);
     if (word & high_bits) break;
-    // Only checked, the counts need not be known one by one where none can leave 0 to 65535: the
-    // differences that lower the count, all taken first, leave it at 0 or more, and those that
-    // raise it, all taken first, at 65535 or less. A zigzagged byte z lowers by (z + 1) / 2 where
-    // it is odd and raises by z / 2 where it is even; their sums are the bytes' added up.
-    if (!counts) {
-      const std::uint64_t odd = word & each_byte(1), half = (word >> 1) & each_byte(0x3F);
-      const std::uint64_t lowered = (half + odd) & (odd * 0xFF), raised = half & ~(odd * 0xFF);
-      const auto sum = [](std::uint64_t bytes) {
-        const std::uint64_t pairs = (bytes & 0x00FF00FF00FF00FFull) + (bytes >> 8 & 0x00FF00FF00FF00FFull);
-        return static_cast<std::int32_t>((pairs * 0x0001000100010001ull) >> 48);
-      };
-      const std::int32_t down = sum(lowered), up = sum(raised);
-      if (count - down >= 0 && count + up <= 0xFFFF) {
-        count += up - down;
-        at += n;
-        h += n;
-        continue;
-      }
-    }
+    // None of the counts can leave 0 to 65535 where the differences that lower the count, all
+    // taken first, leave it at 0 or more, and those that raise it, all taken first, at 65535 or
+    // less: then, only checked, the counts need not be known one by one, and decoded, they are
+    // added up eight at once. A zigzagged byte z lowers by (z + 1) / 2 where it is odd and raises
+    // by z / 2 where it is even; their sums are the bytes' added up.
+    const std::uint64_t odd = word & each_byte(1), half = (word >> 1) & each_byte(0x3F);
+    const std::uint64_t lowered = (half + odd) & (odd * 0xFF), raised = half & ~(odd * 0xFF);
+    const auto sum = [](std::uint64_t bytes) {
+      const std::uint64_t pairs = (bytes & 0x00FF00FF00FF00FFull) + (bytes >> 8 & 0x00FF00FF00FF00FFull);
+      return static_cast<std::int32_t>((pairs * 0x0001000100010001ull) >> 48);
+    };
+    const std::int32_t down = sum(lowered), up = sum(raised);
     word = ((word >> 1) & low_bits) ^ ((word & each_byte(1)) * 0xFF);
+    if (count - down >= 0 && count + up <= 0xFFFF) {
+      if (counts) put_counts(counts + h, count, word);
+      count += up - down;
+      at += n;
+      h += n;
+      continue;
+    }
     for (std::size_t b = 0; b < n; ++b) {
       count += static_cast<std::int8_t>(word >> 8 * b & 0xFF);
       outside |= static_cast<std::uint32_t>(count);
@@ -386,7 +414,7 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
   if (keep) {
     // The names are added as they come; the counts are decoded into their place.
     area.names.reserve(room);
-    area.counts.resize(room * held);
+    area.counts.resize(room * held + count_slack);
   }
   row_name name;
   // The most a row takes: its two length bytes, its name and three bytes a count.
@@ -394,7 +422,7 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
   for (std::uint32_t f = 0; f < files;) {
     history_byte_source::window row = in.open_window(row_room);
     do {
-      if (keep && (f + 1) * held > area.counts.size()) area.counts.resize(2 * f * held);
+      if (keep && (f + 1) * held + count_slack > area.counts.size()) area.counts.resize(2 * (f + 1) * held + count_slack);
       std::uint16_t* const counts = keep ? area.counts.data() + f * held : nullptr;
       if (static_cast<std::size_t>(row.end - row.at) >= row_room) {
         row.at = decode_whole_row(row.at, name, f == 0, held, counts);
