@@ -332,6 +332,9 @@ void history_update::merge_area(merge_task& task, merge_room& room, std::vector<
   }
   if (today) merged.held.push_back(static_cast<std::uint16_t>(plan_.kept.size()));
   if (merged.held.empty()) return;  // no snapshot kept holds the area any more
+  // Most often the counts carried stand side by side in the old rows (all but the oldest): then
+  // each row's are copied at once.
+  const bool side_by_side = !carried.empty() && carried.back() - carried.front() + 1 == carried.size();
 
   const std::size_t old_rows = old ? old->names.size() : 0;
   // Today's files the old area holds stand in the order of its rows; a name held twice is known by
@@ -375,9 +378,14 @@ void history_update::merge_area(merge_task& task, merge_room& room, std::vector<
     bool worth_keeping = counted_today != 0;
     if (from_old) {
       const std::uint16_t* const row = old->counts.data() + o * held;
-      for (std::size_t c = 0; c < carried.size(); ++c) {
-        counts[c] = row[carried[c]];
-        worth_keeping = worth_keeping || counts[c] != 0;
+      if (side_by_side) {
+        std::memcpy(counts, row + carried.front(), carried.size() * sizeof *counts);
+        worth_keeping = worth_keeping || std::any_of(counts, counts + carried.size(), [](std::uint16_t count) { return count != 0; });
+      } else {
+        for (std::size_t c = 0; c < carried.size(); ++c) {
+          counts[c] = row[carried[c]];
+          worth_keeping = worth_keeping || counts[c] != 0;
+        }
       }
     } else {
       std::fill_n(counts, carried.size(), std::uint16_t{0});
