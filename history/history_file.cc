@@ -812,6 +812,36 @@ std::size_t shared_bytes(const history_name& a, const history_name& b) {
 
 }  // namespace
 
+namespace {
+
+// Whether the differences of the first `count` of the eight counts at `at` from the one before
+// each take one byte, zigzagged; and if so those bytes, first lowest, in `bytes` (those past
+// `count` of no use). In 16-bit lanes, which wrap: a difference that wraps into -64 to 63 is one
+// of 65,472 or more, which only a count of 65,280 or more can make, so that where one may stand
+// (two side by side together have a top byte of all ones) the answer is no, and the caller takes
+// the counts one by one.
+bool one_byte_differences(const std::uint16_t* at, std::size_t count, std::uint64_t& bytes) {
+  using count_lanes = std::uint16_t __attribute__((vector_size(16)));
+  using signed_lanes = std::int16_t __attribute__((vector_size(16)));
+  using byte_lanes = std::uint8_t __attribute__((vector_size(8)));
+  count_lanes now, before;
+  std::memcpy(&now, at, sizeof now);
+  std::memcpy(&before, at - 1, sizeof before);
+  const count_lanes difference = now - before;
+  const count_lanes zigzagged =
+      (difference << 1) ^ reinterpret_cast<count_lanes>(reinterpret_cast<signed_lanes>(difference) >> 15);
+  const count_lanes large = (zigzagged > 0x7F) | ((now | before) >= 0xFF00);
+  const byte_lanes flags = __builtin_convertvector(large, byte_lanes);
+  std::uint64_t any;
+  std::memcpy(&any, &flags, 8);
+  if (first_bytes(any, count) != 0) return false;
+  const byte_lanes small = __builtin_convertvector(zigzagged, byte_lanes);
+  std::memcpy(&bytes, &small, 8);
+  return true;
+}
+
+}  // namespace
+
 history_writer::history_writer(output_file& output, const std::vector<calendar_date>& snapshots)
     : output_(output), snapshot_count_(snapshots.size()), buffer_(write_size) {
   std::string head(history_signature);
@@ -854,14 +884,21 @@ std::size_t history_writer::encode_area(const history_area& area, std::vector<ch
   for (const std::uint16_t snapshot : area.held) out[snapshot / 8] = static_cast<char>(out[snapshot / 8] | 1 << snapshot % 8);
   out = put_varint(out + mask_bytes, static_cast<std::uint32_t>(area.names.size()));
   const history_name* previous = nullptr;
+  const std::uint16_t* const counts_end = area.counts.data() + area.counts.size();
   for (std::size_t row = 0; row < area.names.size(); ++row) {
     const history_name& name = area.names[row];
     const std::size_t shared = previous ? shared_bytes(*previous, name) : 0;
     *out++ = static_cast<char>(shared);
     *out++ = static_cast<char>(name.size - shared);
-    // All twelve bytes are copied, the row's room has them, and the rest of the row writes over
-    // those past the name.
-    std::memcpy(out, name.bytes.data() + shared, history_name_room - shared);
+    // The name's bytes from the shared ones on, sixteen written at once: the row's room, and the
+    // eight bytes past the last row, have them, and the rest of the row writes over those past
+    // the name.
+    std::uint64_t name_low, name_high = 0;
+    std::memcpy(&name_low, name.bytes.data(), 8);
+    std::memcpy(&name_high, name.bytes.data() + 8, history_name_room - 8);
+    __extension__ using name_bits = unsigned __int128;
+    const name_bits own = ((name_bits{name_high} << 64) | name_low) >> (8 * shared);
+    std::memcpy(out, &own, sizeof own);
     out += name.size - shared;
     const std::uint16_t* const counts = area.counts.data() + row * held;
     // The first count stands whole, most often in two bytes or three; the differences after it
@@ -871,6 +908,17 @@ std::size_t history_writer::encode_area(const history_area& area, std::vector<ch
     std::size_t h = 1;
     while (h < held) {
       const std::size_t n = std::min<std::size_t>(held - h, 8);
+      // Where the eight counts from here on lie in the area, their differences are found side by
+      // side.
+      if (counts + h + 8 <= counts_end) {
+        std::uint64_t word;
+        if (!one_byte_differences(counts + h, n, word)) break;
+        std::memcpy(out, &word, 8);
+        out += n;
+        h += n;
+        before = counts[h - 1];
+        continue;
+      }
       std::uint64_t word = 0;
       std::uint32_t large = 0;
       std::int32_t last = before;

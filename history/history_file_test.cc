@@ -89,13 +89,14 @@ TEST(HistoryFile, AreasReadBackAsWritten) {
 }
 
 TEST(HistoryFile, CountsOfEveryWidthReadBackAsWritten) {
-  // Rows are decoded eight counts at a time where each difference takes one byte: counts that
-  // climb and fall by up to 64 and past it, near 0 and near 65535, for areas of 1 to 20 snapshots,
+  // Rows are decoded and encoded eight counts at a time where each difference takes one byte:
+  // counts that climb and fall by up to 64 and past it, and by nearly all of 0 to 65535 (which in
+  // 16 bits looks like a step of under 64), near 0 and near 65535, for areas of 1 to 20 snapshots,
   // with enough rows that most lie well before the end of the file.
   std::vector<calendar_date> snapshots;
   for (std::uint16_t d = 1; d <= 20; ++d) snapshots.push_back({2026, 11, d});
   const std::uint16_t starts[] = {0, 1, 63, 64, 200, 447, 448, 9000, 65087, 65535};
-  const int steps[] = {0, 1, -1, 31, -32, 63, -64, 64, -65, 300, -8191, 8192};
+  const int steps[] = {0, 1, -1, 31, -32, 63, -64, 64, -65, 300, -8191, 8192, 65472, -65535};
   std::vector<history_area> areas;
   for (std::uint16_t held = 1; held <= 20; ++held) {
     history_area area;
