@@ -128,6 +128,38 @@ TEST(HistoryFile, CountsOfEveryWidthReadBackAsWritten) {
   }
 }
 
+TEST(HistoryFile, NamesSharingEveryLengthReadBackAsWritten) {
+  // Each name shares 0 to 11 bytes with the one before and is 1 to 12 bytes long, so that its
+  // own bytes start in either word of its room; an area of plain rows after it keeps its rows well
+  // before the end of the file, where they are read a word at a time.
+  const std::string stem = "ABCDEFGHIJKL";
+  std::vector<std::string> names;
+  for (std::size_t shared = 0; shared < stem.size(); ++shared)
+    for (const char next : {'M', 'N'})
+      for (std::size_t size = shared + 1; size <= stem.size(); ++size)
+        names.push_back(stem.substr(0, shared) + next + std::string(size - shared - 1, '_'));
+  std::sort(names.begin(), names.end());
+  history_area area;
+  area.number = 7;
+  area.held = {0, 1, 2};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    area.names.push_back(fold_history_name(names[i]));
+    area.counts.insert(area.counts.end(), {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(3 * i), 9});
+  }
+  history_area after;
+  after.number = 8;
+  after.held = {2};
+  for (int f = 0; f < 200; ++f) {
+    after.names.push_back(fold_history_name("Z" + std::to_string(1000 + f)));
+    after.counts.push_back(static_cast<std::uint16_t>(f));
+  }
+  const std::unique_ptr<opened> o = open_history(history_bytes(three_days, {area, after}));
+  ASSERT_EQ(history_damage::none, o->damage);
+  const std::optional<history_area> got = o->reader->read_area(7);
+  ASSERT_TRUE(got);
+  expect_same_area(area, *got);
+}
+
 TEST(HistoryFile, AreaOfTensOfThousandsOfFilesIsCheckedAndReadAllTheSame) {
   // Larger than the areas a sound file's check hands to its threads: the whole file is then
   // checked a byte at a time, and damage after it is found as anywhere else.
