@@ -249,9 +249,9 @@ inline void put_counts(std::uint16_t* out, std::int32_t count, std::uint64_t dif
   count_lanes sums = __builtin_convertvector(bytes, count_lanes);
   // Each lane adds the one before it, then the two, then the four: each holds the sum up to it.
   const count_lanes none = {};
-  sums += __builtin_shuffle(sums, none, count_lanes{8, 0, 1, 2, 3, 4, 5, 6});
-  sums += __builtin_shuffle(sums, none, count_lanes{8, 8, 0, 1, 2, 3, 4, 5});
-  sums += __builtin_shuffle(sums, none, count_lanes{8, 8, 8, 8, 0, 1, 2, 3});
+  sums += __builtin_shufflevector(sums, none, 8, 0, 1, 2, 3, 4, 5, 6);
+  sums += __builtin_shufflevector(sums, none, 8, 8, 0, 1, 2, 3, 4, 5);
+  sums += __builtin_shufflevector(sums, none, 8, 8, 8, 8, 0, 1, 2, 3);
   // Added to the count in 16 bits, which wrap (a difference below zero is its sign extended):
   // every count lies within them.
   sums += static_cast<std::uint16_t>(count);
@@ -828,8 +828,7 @@ bool one_byte_differences(const std::uint16_t* at, std::size_t count, std::uint6
   std::memcpy(&now, at, sizeof now);
   std::memcpy(&before, at - 1, sizeof before);
   const count_lanes difference = now - before;
-  const count_lanes zigzagged =
-      (difference << 1) ^ reinterpret_cast<count_lanes>(reinterpret_cast<signed_lanes>(difference) >> 15);
+  const count_lanes zigzagged = (difference << 1) ^ std::bit_cast<count_lanes>(std::bit_cast<signed_lanes>(difference) >> 15);
   const count_lanes large = (zigzagged > 0x7F) | ((now | before) >= 0xFF00);
   const byte_lanes flags = __builtin_convertvector(large, byte_lanes);
   std::uint64_t any;
