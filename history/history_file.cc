@@ -810,10 +810,6 @@ std::size_t shared_bytes(const history_name& a, const history_name& b) {
   return std::min({shared, static_cast<std::size_t>(a.size), static_cast<std::size_t>(b.size)});
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the differences of the first `count` of the eight counts at `at` from the one before
 // each take one byte, zigzagged; and if so those bytes, first lowest, in `bytes` (those past
 // `count` of no use). In 16-bit lanes, which wrap: a difference that wraps into -64 to 63 is one
@@ -828,7 +824,8 @@ bool one_byte_differences(const std::uint16_t* at, std::size_t count, std::uint6
   std::memcpy(&now, at, sizeof now);
   std::memcpy(&before, at - 1, sizeof before);
   const count_lanes difference = now - before;
-  const count_lanes zigzagged = (difference << 1) ^ std::bit_cast<count_lanes>(std::bit_cast<signed_lanes>(difference) >> 15);
+  const count_lanes zigzagged =
+      (difference << 1) ^ std::bit_cast<count_lanes>(std::bit_cast<signed_lanes>(difference) >> 15);
   const count_lanes large = (zigzagged > 0x7F) | ((now | before) >= 0xFF00);
   const byte_lanes flags = __builtin_convertvector(large, byte_lanes);
   std::uint64_t any;
@@ -872,7 +869,7 @@ void history_writer::write_area(const history_area& area) {
 std::size_t history_writer::encode_area(const history_area& area, std::vector<char>& room) const {
   const std::size_t held = area.held.size();
   // The most the area takes: its number, mask and count, and each row at its longest; and the
-  // bytes past it that the last row's counts may write over, eight at a time.
+  // bytes past it that the last row's name and counts may write over, sixteen and eight at a time.
   const std::size_t most = area_head_limit + area.names.size() * (2 + history_name_room + 3 * held) + 8;
   if (room.size() < most) room.resize(most);
   char* out = room.data();
@@ -883,7 +880,6 @@ std::size_t history_writer::encode_area(const history_area& area, std::vector<ch
   for (const std::uint16_t snapshot : area.held) out[snapshot / 8] = static_cast<char>(out[snapshot / 8] | 1 << snapshot % 8);
   out = put_varint(out + mask_bytes, static_cast<std::uint32_t>(area.names.size()));
   const history_name* previous = nullptr;
-  const std::uint16_t* const counts_end = area.counts.data() + area.counts.size();
   for (std::size_t row = 0; row < area.names.size(); ++row) {
     const history_name& name = area.names[row];
     const std::size_t shared = previous ? shared_bytes(*previous, name) : 0;
@@ -909,7 +905,7 @@ std::size_t history_writer::encode_area(const history_area& area, std::vector<ch
       const std::size_t n = std::min<std::size_t>(held - h, 8);
       // Where the eight counts from here on lie in the area, their differences are found side by
       // side.
-      if (counts + h + 8 <= counts_end) {
+      if (row * held + h + 8 <= area.counts.size()) {
         std::uint64_t word;
         if (!one_byte_differences(counts + h, n, word)) break;
         std::memcpy(out, &word, 8);
