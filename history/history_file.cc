@@ -238,6 +238,34 @@ struct row_name {
   return first | (second & 0x7F) << 7 | third << 14;
 }
 
+// The two words of a name whose first `shared` bytes (at most 12) are those of `low` and `high`
+// and whose bytes after them are those of `own_low` and `own_high`, as they lie in memory. Each
+// word is worked out both ways, by whether the shared bytes reach into the second one, and the
+// right one taken, rather than the way chosen row by row.
+inline void join_name(std::uint64_t low, std::uint64_t high, std::uint64_t own_low, std::uint64_t own_high,
+                      std::size_t shared, std::uint64_t& joined_low, std::uint64_t& joined_high) {
+  const unsigned shift = 8 * static_cast<unsigned>(shared);
+  const bool second = shift >= 64;
+  const unsigned first_shift = second ? 0 : shift, second_shift = second ? shift - 64 : 0;
+  const std::uint64_t in_first_low = (low & ((std::uint64_t{1} << first_shift) - 1)) | own_low << first_shift;
+  // The own bytes that pass into the second word (none where the shift is 0).
+  const std::uint64_t in_first_high = own_high << first_shift | (own_low >> 1) >> (63 - first_shift);
+  const std::uint64_t in_second_high = (high & ((std::uint64_t{1} << second_shift) - 1)) | own_low << second_shift;
+  joined_low = second ? low : in_first_low;
+  joined_high = second ? in_second_high : in_first_high;
+}
+
+// The bytes of a name (its two words `low` and `high`) from byte `shared` (at most 12) on, in
+// `from_low` and `from_high`, the bytes past the name's room zero.
+inline void name_from(std::uint64_t low, std::uint64_t high, std::size_t shared, std::uint64_t& from_low,
+                      std::uint64_t& from_high) {
+  const unsigned shift = 8 * static_cast<unsigned>(shared);
+  const bool second = shift >= 64;
+  const unsigned first_shift = second ? 0 : shift, second_shift = second ? shift - 64 : 0;
+  from_low = second ? high >> second_shift : low >> first_shift | (high << 1) << (63 - first_shift);
+  from_high = second ? 0 : high >> first_shift;
+}
+
 // Eight counts from `count` on and the differences after it, a signed byte each in `differences`
 // (those past the row's last count zero), each count within 0 to 65535, at `out`, where all eight
 // may be written: the differences are added up side by side.
@@ -272,16 +300,11 @@ constexpr std::size_t count_slack = 8;
   // The shared bytes of the name before, then the row's own, joined in registers: put together
   // in memory, the name's two words were read back across the row's bytes just stored there,
   // which the processor cannot hand on from its stores, and every row waited for it.
-  __extension__ using name_bits = unsigned __int128;
   std::uint64_t row_low, row_high;
   std::memcpy(&row_low, at + 2, 8);
   std::memcpy(&row_high, at + 10, 8);
-  const unsigned shift = 8 * static_cast<unsigned>(shared);  // at most 96
-  const name_bits joined = (((name_bits{name.high} << 64) | name.low) & ((name_bits{1} << shift) - 1)) |
-                           (((name_bits{row_high} << 64) | row_low) << shift);
   row_name next;
-  next.low = static_cast<std::uint64_t>(joined);
-  next.high = static_cast<std::uint64_t>(joined >> 64);
+  join_name(name.low, name.high, row_low, row_high, shared, next.low, next.high);
   next.size = size;
   const std::uint64_t low_mask = first_bytes(~std::uint64_t{0}, size);
   const std::uint64_t high_mask = size > 8 ? first_bytes(~std::uint64_t{0}, size - 8) : 0;
@@ -818,14 +841,13 @@ std::size_t shared_bytes(const history_name& a, const history_name& b) {
 // the counts one by one.
 bool one_byte_differences(const std::uint16_t* at, std::size_t count, std::uint64_t& bytes) {
   using count_lanes = std::uint16_t __attribute__((vector_size(16)));
-  using signed_lanes = std::int16_t __attribute__((vector_size(16)));
   using byte_lanes = std::uint8_t __attribute__((vector_size(8)));
   count_lanes now, before;
   std::memcpy(&now, at, sizeof now);
   std::memcpy(&before, at - 1, sizeof before);
   const count_lanes difference = now - before;
-  const count_lanes zigzagged =
-      (difference << 1) ^ std::bit_cast<count_lanes>(std::bit_cast<signed_lanes>(difference) >> 15);
+  // Each lane's zigzag: its bits moved up one, all of them flipped where it is below zero.
+  const count_lanes zigzagged = (difference << 1) ^ (count_lanes{} - (difference >> 15));
   const count_lanes large = (zigzagged > 0x7F) | ((now | before) >= 0xFF00);
   const byte_lanes flags = __builtin_convertvector(large, byte_lanes);
   std::uint64_t any;
@@ -891,9 +913,9 @@ std::size_t history_writer::encode_area(const history_area& area, std::vector<ch
     std::uint64_t name_low, name_high = 0;
     std::memcpy(&name_low, name.bytes.data(), 8);
     std::memcpy(&name_high, name.bytes.data() + 8, history_name_room - 8);
-    __extension__ using name_bits = unsigned __int128;
-    const name_bits own = ((name_bits{name_high} << 64) | name_low) >> (8 * shared);
-    std::memcpy(out, &own, sizeof own);
+    std::uint64_t own[2];
+    name_from(name_low, name_high, shared, own[0], own[1]);
+    std::memcpy(out, own, sizeof own);
     out += name.size - shared;
     const std::uint16_t* const counts = area.counts.data() + row * held;
     // The first count stands whole, most often in two bytes or three; the differences after it

@@ -37,6 +37,51 @@ std::string history_bytes(const std::vector<calendar_date>& snapshots, const std
   return files.contents(path);
 }
 
+// The file as the format describes it, written the plain way, byte by byte: to hold the writer's
+// bytes against, which a reader that undid the same slip as the writer could not tell.
+std::string format_bytes(const std::vector<calendar_date>& snapshots, const std::vector<history_area>& areas) {
+  std::string out = "HITBOHIS\x01";
+  const auto u16 = [&](unsigned value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>(value >> 8);
+  };
+  const auto varint = [&](std::uint32_t value) {
+    for (; value >= 0x80; value >>= 7) out += static_cast<char>((value & 0x7F) | 0x80);
+    out += static_cast<char>(value);
+  };
+  u16(static_cast<unsigned>(snapshots.size()));
+  for (const calendar_date& date : snapshots) {
+    u16(date.year);
+    out += static_cast<char>(date.month);
+    out += static_cast<char>(date.day);
+  }
+  for (const history_area& area : areas) {
+    u16(area.number);
+    std::string mask((snapshots.size() + 7) / 8, '\0');
+    for (const std::uint16_t s : area.held) mask[s / 8] = static_cast<char>(mask[s / 8] | 1 << s % 8);
+    out += mask;
+    varint(static_cast<std::uint32_t>(area.names.size()));
+    std::string before;
+    for (std::size_t row = 0; row < area.names.size(); ++row) {
+      const std::string name(area.names[row].view());
+      std::size_t shared = 0;
+      while (shared < before.size() && shared < name.size() && before[shared] == name[shared]) ++shared;
+      out += static_cast<char>(shared);
+      out += static_cast<char>(name.size() - shared);
+      out += name.substr(shared);
+      int last = 0;
+      for (std::size_t h = 0; h < area.held.size(); ++h) {
+        const int count = area.counts[row * area.held.size() + h];
+        varint(count >= last ? static_cast<std::uint32_t>(count - last) * 2 : static_cast<std::uint32_t>(last - count) * 2 - 1);
+        last = count;
+      }
+      before = name;
+    }
+  }
+  u16(0);
+  return out;
+}
+
 struct opened {
   fake_host fake;
   std::unique_ptr<history_reader> reader;
@@ -118,7 +163,9 @@ TEST(HistoryFile, CountsOfEveryWidthReadBackAsWritten) {
     }
     areas.push_back(std::move(area));
   }
-  const std::unique_ptr<opened> o = open_history(history_bytes(snapshots, areas));
+  const std::string bytes = history_bytes(snapshots, areas);
+  EXPECT_EQ(format_bytes(snapshots, areas), bytes);
+  const std::unique_ptr<opened> o = open_history(bytes);
   ASSERT_EQ(history_damage::none, o->damage);
   for (const history_area& area : areas) {
     SCOPED_TRACE(area.number);
@@ -153,7 +200,9 @@ TEST(HistoryFile, NamesSharingEveryLengthReadBackAsWritten) {
     after.names.push_back(fold_history_name("Z" + std::to_string(1000 + f)));
     after.counts.push_back(static_cast<std::uint16_t>(f));
   }
-  const std::unique_ptr<opened> o = open_history(history_bytes(three_days, {area, after}));
+  const std::string bytes = history_bytes(three_days, {area, after});
+  EXPECT_EQ(format_bytes(three_days, {area, after}), bytes);
+  const std::unique_ptr<opened> o = open_history(bytes);
   ASSERT_EQ(history_damage::none, o->damage);
   const std::optional<history_area> got = o->reader->read_area(7);
   ASSERT_TRUE(got);
