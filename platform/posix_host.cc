@@ -328,10 +328,7 @@ std::optional<posix_files::folded_listing> posix_files::read_listing(const std::
 posix_files::folded_listing* posix_files::current_listing(const std::string& directory) {
   std::optional<folded_listing>* slot = listing_slot(directory);
   if (slot && current_state(directory) == (*slot)->state) return &**slot;
-  if (!slot) {
-    slot = &listings_[next_listing_];
-    next_listing_ = (next_listing_ + 1) % listings_.size();
-  }
+  if (!slot) slot = &unused_listing_slot();
   slot->reset();
   std::optional<folded_listing> listing = read_listing(directory);
   if (!listing) return nullptr;
@@ -367,8 +364,13 @@ void posix_files::take_listing_ahead() {
   listing_ahead_.reset();
   if (!listing) return;
   // None is kept for the directory: every look for one takes this first.
-  listings_[next_listing_] = std::move(*listing);
+  unused_listing_slot() = std::move(*listing);
+}
+
+std::optional<posix_files::folded_listing>& posix_files::unused_listing_slot() {
+  std::optional<folded_listing>& slot = listings_[next_listing_];
   next_listing_ = (next_listing_ + 1) % listings_.size();
+  return slot;
 }
 
 // The entry of `directory` whose name equals `name` after folding a-z, the first listed.

@@ -119,6 +119,8 @@ class posix_files : public host_files {
   // The directory's names and its state before they were read; nothing when it cannot be listed.
   static std::optional<folded_listing> read_listing(const std::string& directory);
   void take_listing_ahead();
+  // The slot for a directory none is kept for: the one kept longest, taken in turn.
+  std::optional<folded_listing>& unused_listing_slot();
   // Around each of the host's own changes to an entry: before it, forgets the listing of the
   // entry's directory if that changed since it was read or last written into; after it, writes
   // into the listing that the entry now exists (`present`) or no longer does.
