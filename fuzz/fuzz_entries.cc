@@ -382,6 +382,15 @@ void fuzz_history(std::string_view data) {
   history_reader reader(files.open_read(history_path));
   const history_damage damage = reader.check();
   expect(damage != history_damage::unreadable, "the fake never fails a read");
+  {
+    // The walk shared out among a few, each after the first beginning where none, one or two
+    // areas read as sound: judged as the one walk judges it.
+    const history_check_threads threads{static_cast<std::size_t>(2 + byte_at(data, 0) % 3), 2, 1,
+                                        static_cast<std::size_t>(byte_at(data, 1) % 3)};
+    history_reader shared(files.open_read(history_path), [&] { return files.open_read(history_path); }, threads);
+    expect(shared.check() == damage, "a walk shared out judges the file as one walk");
+    expect(shared.snapshots() == reader.snapshots() && shared.areas() == reader.areas(), "and finds the same areas");
+  }
   if (damage == history_damage::none && !old_history.empty()) {
     const std::unique_ptr<output_file> copy = files.create("C:\\COPY", create_mode::replace);
     history_writer writer(*copy, reader.snapshots());

@@ -1,6 +1,7 @@
 #include "history/history_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -462,7 +463,9 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
 
 }  // namespace
 
-history_reader::history_reader(std::unique_ptr<input_file> file) : source_(new history_byte_source(std::move(file))) {}
+history_reader::history_reader(std::unique_ptr<input_file> file, std::function<std::unique_ptr<input_file>()> reopen,
+                               history_check_threads threads)
+    : source_(new history_byte_source(std::move(file))), reopen_(std::move(reopen)), threads_(threads) {}
 
 history_reader::~history_reader() = default;
 
@@ -473,13 +476,15 @@ history_damage history_reader::check() {
 
 namespace {
 
-// The threads that check a history's areas beside the one that walks it, and the bytes of the
-// areas waiting for them: an area larger than that (thousands of files in many snapshots) has the
-// whole file checked the slow way, a byte at a time, as memory stays flat.
-constexpr std::size_t checking_threads = 3;
+// The bytes of the areas waiting for the threads that check them: an area larger than that
+// (thousands of files in many snapshots) has the whole file checked the slow way, a byte at a
+// time, as memory stays flat.
 constexpr std::size_t quick_check_room = 512 * 1024;
 // The areas handed to them at a time: as many, or as many bytes, whichever comes first.
 constexpr std::size_t batch_areas = 8, batch_room = 128 * 1024;
+// How far past the start of its share a later walk looks for the beginning of an area: most areas
+// take a few kilobytes.
+constexpr std::uint64_t area_search_room = 1024 * 1024;
 
 // The snapshots' dates after the signature and the version; damage of any kind throws.
 std::vector<calendar_date> read_snapshot_dates(history_byte_source& in) {
@@ -591,121 +596,341 @@ bool skim_area_block(history_byte_source& in, std::size_t snapshot_count, std::v
 
 }  // namespace
 
+namespace {
+
+// Where a sound area may begin, judged from its first bytes alone: a number, a mask of held
+// snapshots, a count of files, and a first name that shares nothing with one before. Most places
+// in a file fail it within a byte or two.
+bool may_begin_area(const unsigned char* at, const unsigned char* end, std::size_t snapshot_count) {
+  const std::size_t mask_bytes = (snapshot_count + 7) / 8;
+  if (static_cast<std::size_t>(end - at) < 2 + mask_bytes + size_varint_bytes + 2 + history_name_room) return false;
+  if ((at[0] | at[1]) == 0) return false;
+  at += 2;
+  std::size_t held = 0;
+  for (std::size_t i = 0; i < mask_bytes; ++i, ++at) {
+    if (i + 1 == mask_bytes && snapshot_count % 8 != 0 && (*at >> (snapshot_count % 8)) != 0) return false;
+    held += static_cast<std::size_t>(std::popcount(*at));
+  }
+  if (held == 0) return false;
+  std::uint32_t files = 0;
+  for (unsigned i = 0;; ++i) {
+    if (i == size_varint_bytes) return false;
+    files |= static_cast<std::uint32_t>(*at & 0x7F) << (7 * i);
+    if ((*at++ & 0x80) == 0) break;
+  }
+  if (files == 0 || at[0] != 0 || at[1] == 0 || at[1] > history_name_room) return false;
+  for (std::size_t i = 0; i < at[1]; ++i)
+    if (at[2 + i] == 0 || (at[2 + i] >= 'a' && at[2 + i] <= 'z')) return false;
+  return true;
+}
+
+// `areas` whole areas from `offset` on, decoded and checked as the scan will decode them (or fewer
+// and the end mark): a place where no area begins hardly ever reads so.
+bool areas_begin_at(history_byte_source& in, std::uint64_t offset, std::size_t areas, std::size_t snapshot_count,
+                    history_area& scratch) {
+  try {
+    if (!in.seek(offset)) return false;
+    for (std::size_t area = 0; area < areas; ++area) {
+      const std::uint16_t number = in.u16();
+      if (number == 0) return in.get() < 0 && !in.file->failed();
+      read_area_block<false>(in, snapshot_count, number, scratch);
+    }
+    return true;
+  } catch (const history_broken&) {
+    return false;
+  }
+}
+
+// The first place at or after `from`, and within `room` bytes of it, where areas begin; nothing
+// where none is found.
+std::optional<std::uint64_t> find_area_start(history_byte_source& in, std::uint64_t from, std::uint64_t room,
+                                             std::size_t areas, std::size_t snapshot_count) {
+  history_area scratch;
+  const std::size_t wanted = 2 + (snapshot_count + 7) / 8 + size_varint_bytes + 2 + history_name_room;
+  for (std::uint64_t at = from; at < from + room;) {
+    if (!in.seek(at)) return std::nullopt;
+    const history_byte_source::window window = in.open_window(wanted + 4096);
+    const std::uint64_t window_start = at;
+    if (static_cast<std::size_t>(window.end - window.at) < wanted) return std::nullopt;
+    const unsigned char* c = window.at;
+    for (; c + wanted <= window.end && !may_begin_area(c, window.end, snapshot_count); ++c) {}
+    at = window_start + static_cast<std::uint64_t>(c - window.at);
+    if (c + wanted > window.end) continue;
+    if (areas_begin_at(in, at, areas, snapshot_count, scratch)) return at;
+    ++at;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool history_reader::quick_check() {
   snapshots_.clear();
   offsets_.clear();
   order_.clear();
   history_byte_source& in = *source_;
   std::vector<calendar_date> dates;
-  std::vector<area_place> places;
-  std::vector<std::uint16_t> order;
 
-  // The walk hands each area's bytes to a few threads, which check it whole, a few areas at most
+  // The areas are walked from the start on this thread and, in a large file, from further places
+  // on by others, each of which first finds where an area begins past its share's start. A walk
+  // stops where it comes to the place another began at; what that one walked then follows what
+  // this one did. A place passed over without stopping there was no beginning, and what was walked
+  // from it counts for nothing: the walk that passed it goes on itself. So the areas found are
+  // those of one walk from the start, whatever each other walk finds.
+  struct walk {
+    std::unique_ptr<history_byte_source> source;  // none for the first: the reader's own
+    std::uint64_t share = 0;  // where its share of the file begins; it begins at the next area after
+    // Set before `searched`, by the walk itself.
+    std::optional<std::uint64_t> start;
+    std::atomic<bool> searched{false};
+    // Another walk passed `start` without stopping there (`passed`), or stopped there (`met`),
+    // under the mutex; the areas walked here were found damaged (`damaged`).
+    bool passed = false, met = false;
+    std::atomic<bool> stop{false};
+    bool damaged = false;
+    enum class ending { none, met_next, end_mark, failed } how = ending::none;
+    std::size_t next = 0;  // the walk it came to, for met_next
+    std::vector<area_place> places;
+    std::vector<std::uint16_t> order;
+  };
+
+  // The walks hand each area's bytes to a few threads, which check it whole, a few areas at most
   // waiting.
   struct area_bytes {
     std::uint16_t number;
+    std::size_t walk;
     std::vector<char> block;
   };
   std::mutex mutex;
-  std::condition_variable area_waiting, room_for_area;
+  std::condition_variable area_waiting, room_for_area, walk_searched;
   std::deque<area_bytes> waiting;
-  std::size_t waiting_bytes = 0;
-  bool walked = false, damaged = false;
+  std::size_t waiting_bytes = 0, walking = 0;
+  bool all_stop = false;  // the first walk, which all others follow, failed
+  std::deque<walk> walks(1);
+  const auto fail_walk = [&](std::size_t w) {
+    // Under the mutex.
+    walks[w].damaged = true;
+    walks[w].stop = true;
+    if (w == 0) {
+      all_stop = true;
+      for (walk& each : walks) each.stop = true;
+    }
+    room_for_area.notify_all();
+    area_waiting.notify_all();
+    walk_searched.notify_all();
+  };
   const auto check_areas = [&] {
-    try {
-      history_area scratch;
-      for (;;) {
-        area_bytes area;
-        {
-          std::unique_lock lock(mutex);
-          area_waiting.wait(lock, [&] { return !waiting.empty() || walked || damaged; });
-          if (waiting.empty() || damaged) return;
-          area = std::move(waiting.front());
-          waiting.pop_front();
-          waiting_bytes -= area.block.size();
-        }
-        room_for_area.notify_one();
+    history_area scratch;
+    for (;;) {
+      area_bytes area;
+      {
+        std::unique_lock lock(mutex);
+        area_waiting.wait(lock, [&] { return !waiting.empty() || walking == 0 || all_stop; });
+        if (waiting.empty() || all_stop) return;
+        area = std::move(waiting.front());
+        waiting.pop_front();
+        waiting_bytes -= area.block.size();
+      }
+      room_for_area.notify_one();
+      bool sound = false;
+      try {
         const std::size_t size = area.block.size();
         area.block.resize(size + read_slack);
         history_byte_source bytes(std::move(area.block), size);
         read_area_block<false>(bytes, dates.size(), area.number, scratch);
-        if (bytes.position() != size) throw history_broken{history_damage::malformed};
+        sound = bytes.position() == size;
+      } catch (...) {
       }
-    } catch (...) {
-      const std::lock_guard lock(mutex);
-      damaged = true;
-      room_for_area.notify_all();
-      area_waiting.notify_all();
+      if (!sound) {
+        const std::lock_guard lock(mutex);
+        fail_walk(area.walk);
+      }
     }
   };
-  // The areas walked go to the threads a few at a time, so that a thread is woken for several.
-  std::vector<area_bytes> batch;
-  std::size_t batch_bytes = 0, block_room = 0;
-  const auto hand_over = [&] {
-    if (batch.empty()) return true;
-    std::unique_lock lock(mutex);
-    room_for_area.wait(lock, [&] { return waiting.empty() || waiting_bytes + batch_bytes <= quick_check_room || damaged; });
-    if (damaged) return false;
-    waiting_bytes += batch_bytes;
-    for (area_bytes& area : batch) waiting.push_back(std::move(area));
-    batch.clear();
-    batch_bytes = 0;
-    lock.unlock();
+
+  // One walk from its first area on, until it comes to where a later one began, to the end mark,
+  // or to anything not as a sound file has it.
+  const auto walk_areas = [&](std::size_t w) {
+    walk& self = walks[w];
+    history_byte_source& from = self.source ? *self.source : in;
+    // The areas walked go to the threads a few at a time, so that a thread is woken for several.
+    std::vector<area_bytes> batch;
+    std::size_t batch_bytes = 0, block_room = 0;
+    const auto hand_over = [&] {
+      if (batch.empty()) return true;
+      std::unique_lock lock(mutex);
+      room_for_area.wait(lock, [&] {
+        return waiting.empty() || waiting_bytes + batch_bytes <= quick_check_room || self.stop;
+      });
+      if (self.stop) return false;
+      waiting_bytes += batch_bytes;
+      for (area_bytes& area : batch) waiting.push_back(std::move(area));
+      batch.clear();
+      batch_bytes = 0;
+      lock.unlock();
+      area_waiting.notify_all();
+      return true;
+    };
+    // Whether the walk stops here, at `at`, where the next walk it may come to began.
+    std::size_t next = w + 1;
+    const auto meets_next = [&](std::uint64_t at) {
+      for (; next < walks.size(); ++next) {
+        walk& later = walks[next];
+        if (at < later.share) return false;
+        if (!later.searched.load(std::memory_order_acquire)) {
+          std::unique_lock lock(mutex);
+          walk_searched.wait(lock, [&] { return later.searched.load(std::memory_order_acquire) || self.stop; });
+          if (self.stop) return false;
+        }
+        if (!later.start) continue;  // nothing walks from there
+        if (at < *later.start) return false;
+        const std::lock_guard lock(mutex);
+        if (at == *later.start && !later.passed) {
+          later.met = true;
+          self.how = walk::ending::met_next;
+          self.next = next;
+          return true;
+        }
+        // Passed: it began at no beginning, or a walk that went astray passed it first.
+        if (!later.met) {
+          later.passed = true;
+          later.stop = true;
+          room_for_area.notify_all();
+        }
+      }
+      return false;
+    };
+    try {
+      for (;;) {
+        if (self.stop) break;
+        const std::uint64_t at = from.position();
+        if (meets_next(at) || self.stop) break;
+        const std::uint16_t number = from.u16();
+        if (number == 0) {
+          self.how = from.get() < 0 && !from.file->failed() ? walk::ending::end_mark : walk::ending::failed;
+          break;
+        }
+        const std::uint64_t begin = from.position();
+        area_bytes& area = batch.emplace_back(area_bytes{number, w, {}});
+        // Room for an area the size of the one before, and the few bytes the check adds after it.
+        area.block.reserve(block_room);
+        if (!skim_area_block(from, dates.size(), area.block)) {
+          self.how = walk::ending::failed;
+          break;
+        }
+        block_room = area.block.size() + area.block.size() / 8 + read_slack;
+        batch_bytes += area.block.size();
+        self.places.push_back({number, begin, from.position()});
+        self.order.push_back(number);
+        if (batch.size() == batch_areas || batch_bytes >= batch_room) {
+          if (!hand_over()) break;
+        }
+      }
+      if (self.how != walk::ending::failed && !hand_over() && self.how != walk::ending::none) self.how = walk::ending::none;
+    } catch (...) {
+      // Damage, or no memory: the slow way judges the file.
+      self.how = walk::ending::failed;
+    }
+    const std::lock_guard lock(mutex);
+    if (self.how == walk::ending::failed) fail_walk(w);
+    --walking;
     area_waiting.notify_all();
-    return true;
   };
-  std::vector<std::thread> threads;
-  const auto stop = [&](bool found_damage) {
+  // A later walk: first where an area begins in its share, then its areas.
+  const auto walk_share = [&](std::size_t w) {
+    walk& self = walks[w];
+    try {
+      self.start = find_area_start(*self.source, self.share, area_search_room, threads_.areas_to_begin, dates.size());
+      if (self.start && !self.source->seek(*self.start)) self.start.reset();
+    } catch (...) {
+      self.start.reset();
+    }
     {
       const std::lock_guard lock(mutex);
-      walked = true;
-      damaged = damaged || found_damage;
+      self.searched.store(true, std::memory_order_release);
+      walk_searched.notify_all();
+    }
+    if (self.start) {
+      walk_areas(w);
+    } else {
+      const std::lock_guard lock(mutex);
+      --walking;
       area_waiting.notify_all();
     }
+  };
+
+  std::vector<std::thread> threads;
+  const auto join = [&] {
+    {
+      const std::lock_guard lock(mutex);
+      for (walk& each : walks) each.stop = true;
+      all_stop = true;
+      room_for_area.notify_all();
+      area_waiting.notify_all();
+      walk_searched.notify_all();
+    }
     for (std::thread& thread : threads) thread.join();
-    return !damaged;
+    threads.clear();
   };
   try {
-    // The signature and the version, then the dates; then each area as it comes.
+    // The signature and the version, then the dates; then the areas.
     if (!in.seek(0)) return false;
     for (const char c : history_signature)
       if (in.get() != static_cast<unsigned char>(c)) return false;
     if (in.byte() != history_version) return false;
     dates = read_snapshot_dates(in);
-    for (std::size_t t = 0; t < checking_threads; ++t) threads.emplace_back(check_areas);
-    for (;;) {
-      const std::uint16_t number = in.u16();
-      if (number == 0) break;
-      const std::uint64_t begin = in.position();
-      area_bytes& area = batch.emplace_back(area_bytes{number, {}});
-      // Room for an area the size of the one before, and the few bytes the check adds after it.
-      area.block.reserve(block_room);
-      if (!skim_area_block(in, dates.size(), area.block)) {
-        stop(true);
-        return false;
-      }
-      block_room = area.block.size() + area.block.size() / 8 + read_slack;
-      batch_bytes += area.block.size();
-      places.push_back({number, begin, in.position()});
-      order.push_back(number);
-      if (batch.size() == batch_areas || batch_bytes >= batch_room) {
-        if (!hand_over()) break;
+    const std::uint64_t areas_begin = in.position();
+    // The later walks read the file through handles of their own, opened here.
+    const std::optional<std::uint64_t> size = in.file->size();
+    if (reopen_ && size && *size > areas_begin && *size - areas_begin >= threads_.least_bytes) {
+      for (std::size_t w = 1; w < threads_.walks; ++w) {
+        std::unique_ptr<input_file> again = reopen_();
+        if (!again) break;
+        walk& later = walks.emplace_back();
+        later.source = std::make_unique<history_byte_source>(std::move(again));
+        later.share = areas_begin + (*size - areas_begin) * w / threads_.walks;
       }
     }
-    if (!hand_over()) {
-      stop(true);
-      return false;
+    walking = walks.size();
+    for (std::size_t w = 1; w < walks.size(); ++w) {
+      try {
+        threads.emplace_back(walk_share, w);
+      } catch (...) {
+        // No thread for it: nothing walks from there, and the walks before go on past it.
+        const std::lock_guard lock(mutex);
+        walks[w].searched.store(true, std::memory_order_release);
+        --walking;
+      }
     }
-    if (in.get() >= 0 || in.file->failed()) {
-      stop(true);
-      return false;
-    }
+    for (std::size_t t = 0; t < std::max<std::size_t>(threads_.checkers, 1); ++t) threads.emplace_back(check_areas);
   } catch (...) {
     // Damage, or no memory or thread to be had: the slow way judges the file.
-    stop(true);
+    join();
     return false;
   }
-  if (!stop(false)) return false;
+  walk_areas(0);
+  {
+    // Every walk ends, whether or not it is met; then the checks of the areas handed over.
+    std::unique_lock lock(mutex);
+    area_waiting.wait(lock, [&] { return walking == 0 || all_stop; });
+    if (!all_stop) {
+      lock.unlock();
+      area_waiting.notify_all();
+    }
+  }
+  for (std::thread& thread : threads) thread.join();
+  threads.clear();
+  // The walk from the start, and those it came to in turn.
+  std::vector<area_place> places;
+  std::vector<std::uint16_t> order;
+  for (std::size_t w = 0;;) {
+    walk& each = walks[w];
+    if (each.damaged || each.how == walk::ending::failed || each.how == walk::ending::none) return false;
+    places.insert(places.end(), each.places.begin(), each.places.end());
+    order.insert(order.end(), each.order.begin(), each.order.end());
+    if (each.how == walk::ending::end_mark) break;
+    w = each.next;
+  }
   std::vector<area_place> by_number = places;
   if (!sort_by_number(by_number)) return false;
   snapshots_ = std::move(dates);

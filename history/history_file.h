@@ -22,6 +22,7 @@
 #include <compare>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,9 +154,20 @@ struct history_byte_source;
 
 // Reads a history file: `check` walks it once from start to end, so that damage is found before
 // any of it is used, and notes where each area lies; `read_area` then brings one area in whole.
+// How many threads a history's check takes: `checkers` check the areas walked whole; where the
+// areas take `least_bytes` or more, `walks` walk the file from as many places at once, each after
+// the first beginning where `areas_to_begin` whole areas read as sound ones.
+struct history_check_threads {
+  std::size_t walks = 1, checkers = 3;
+  std::uint64_t least_bytes = 1024 * 1024;
+  std::size_t areas_to_begin = 2;
+};
+
 class history_reader {
  public:
-  explicit history_reader(std::unique_ptr<input_file> file);
+  // `reopen`, where given, opens the file once more, so that several walks may read it at once.
+  explicit history_reader(std::unique_ptr<input_file> file,
+                          std::function<std::unique_ptr<input_file>()> reopen = {}, history_check_threads threads = {});
   ~history_reader();
   history_reader(const history_reader&) = delete;
   history_reader& operator=(const history_reader&) = delete;
@@ -193,6 +205,8 @@ class history_reader {
   // `size` bytes from `offset`; false where the file ends before them or a read fails.
   bool read_bytes(std::uint64_t offset, char* bytes, std::size_t size);
   std::unique_ptr<history_byte_source> source_;
+  std::function<std::unique_ptr<input_file>()> reopen_;
+  history_check_threads threads_;
   std::vector<calendar_date> snapshots_;
   std::vector<area_place> offsets_;   // by area number
   std::vector<std::uint16_t> order_;  // the areas in the order of the file

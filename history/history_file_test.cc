@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -336,6 +337,139 @@ TEST(HistoryFile, DamageOfEachKind) {
     const std::unique_ptr<opened> before_more = open_history(r.bytes.substr(0, r.bytes.size() - 2) + longer.substr(sound.size() - 2));
     EXPECT_EQ(r.damage, before_more->damage) << "with an area after it";
   }
+}
+
+namespace {
+
+// A handle that counts the bytes read through it.
+struct counted_input final : input_file {
+  counted_input(std::unique_ptr<input_file> file, std::size_t& read) : file(std::move(file)), read_bytes(read) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t got = file->read(buffer, size);
+    read_bytes += got;
+    return got;
+  }
+  bool seek(std::uint64_t offset) override { return file->seek(offset); }
+  bool failed() const override { return file->failed(); }
+  std::optional<std::uint64_t> size() const override { return file->size(); }
+  std::unique_ptr<input_file> file;
+  std::size_t& read_bytes;
+};
+
+// A history of many areas of many sizes: one to a few hundred files in two to eight snapshots.
+std::vector<history_area> many_areas(int count) {
+  std::vector<history_area> areas;
+  for (int a = 0; a < count; ++a) {
+    history_area area;
+    area.number = static_cast<std::uint16_t>(1000 - 7 * a);
+    for (std::uint16_t s = static_cast<std::uint16_t>(a % 7); s < 8; ++s) area.held.push_back(s);
+    const int files = 1 + (a * 37) % 300;
+    for (int f = 0; f < files; ++f) {
+      area.names.push_back(fold_history_name("F" + std::to_string(a) + "_" + std::to_string(10000 + f * 3) + ".ZIP"));
+      for (std::size_t s = 0; s < area.held.size(); ++s)
+        area.counts.push_back(static_cast<std::uint16_t>((f * 11 + a) % 90 + s * (f % 3) + (f % 97 == 0 ? 60000 : 0)));
+    }
+    std::vector<std::size_t> order(area.names.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return area.names[x] < area.names[y]; });
+    history_area sorted = area;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      sorted.names[i] = area.names[order[i]];
+      for (std::size_t s = 0; s < area.held.size(); ++s)
+        sorted.counts[i * area.held.size() + s] = area.counts[order[i] * area.held.size() + s];
+    }
+    areas.push_back(std::move(sorted));
+  }
+  return areas;
+}
+
+const std::vector<calendar_date> eight_days = {{2026, 12, 14}, {2026, 12, 15}, {2026, 12, 16}, {2026, 12, 17},
+                                               {2026, 12, 18}, {2026, 12, 19}, {2026, 12, 20}, {2026, 12, 21}};
+
+// The file checked by one walk, or by `walks` walks from places shared out over all of it, each
+// beginning where `areas_to_begin` areas read as sound (none: wherever an area might begin).
+struct walked {
+  fake_host fake;
+  std::size_t first_read = 0;  // the bytes read through the reader's own handle
+  std::unique_ptr<history_reader> reader;
+  history_damage damage;
+  walked(const std::string& bytes, std::size_t walks, std::size_t areas_to_begin = 2) {
+    fake.files.add_file(path, bytes);
+    const auto reopen = [this] { return fake.files.open_read(path); };
+    reader = std::make_unique<history_reader>(std::make_unique<counted_input>(fake.files.open_read(path), first_read),
+                                              walks > 1 ? std::function<std::unique_ptr<input_file>()>(reopen) : nullptr,
+                                              history_check_threads{walks, 3, 1, areas_to_begin});
+    damage = reader->check();
+  }
+};
+
+}  // namespace
+
+TEST(HistoryFile, ALargeFileWalkedFromSeveralPlacesFindsTheAreasOneWalkFinds) {
+  const std::vector<history_area> areas = many_areas(160);
+  const std::string sound = history_bytes(eight_days, areas);
+  ASSERT_GT(sound.size(), 250'000u);
+  const walked one(sound, 1);
+  ASSERT_EQ(history_damage::none, one.damage);
+  // Walks that begin wherever an area might, without reading one, begin at no beginning often:
+  // the walk before passes that place, and walks on.
+  for (const auto& [walks, areas_to_begin] : {std::pair<std::size_t, std::size_t>{2, 2}, {3, 2}, {5, 2}, {3, 0}, {5, 0}}) {
+    SCOPED_TRACE(std::to_string(walks) + " walks, " + std::to_string(areas_to_begin));
+    const walked split(sound, walks, areas_to_begin);
+    ASSERT_EQ(history_damage::none, split.damage);
+    EXPECT_EQ(eight_days, split.reader->snapshots());
+    EXPECT_EQ(one.reader->areas(), split.reader->areas());
+    // Its own handle read no more than the file once, as the slow check would have it read
+    // again, and where every walk began at a beginning, its share and a piece past it.
+    EXPECT_LE(split.first_read, sound.size());
+    if (areas_to_begin > 0) {
+      EXPECT_LT(split.first_read, sound.size() / walks + 128 * 1024);
+    }
+    for (const history_area& area : areas) {
+      const std::optional<history_area> got = split.reader->read_area(area.number);
+      ASSERT_TRUE(got);
+      expect_same_area(area, *got);
+    }
+  }
+}
+
+TEST(HistoryFile, DamageAnywhereInAFileWalkedFromSeveralPlacesIsJudgedAsByOneWalk) {
+  // Bytes changed all over the file, and near where each later walk's share begins, so that a
+  // walk meets damage in its own share, begins at what is no beginning, or finds none; and the
+  // sound file.
+  const std::string sound = history_bytes(eight_days, many_areas(24));
+  const std::size_t walks = 3;
+  std::vector<std::size_t> places;
+  for (std::size_t at = 17; at < sound.size(); at += sound.size() / 41) places.push_back(at);
+  for (std::size_t w = 1; w < walks; ++w)
+    for (int near = -3; near <= 40; near += 1) places.push_back(23 + (sound.size() - 23) * w / walks + near);
+  // Walks that begin wherever an area might, without reading one, begin at no beginning often.
+  const auto judged_alike = [&](const std::string& bytes, const std::string& what) {
+    const walked one(bytes, 1);
+    for (const std::size_t areas_to_begin : {2, 0}) {
+      const walked split(bytes, walks, areas_to_begin);
+      EXPECT_EQ(one.damage, split.damage) << what << ", " << areas_to_begin;
+      EXPECT_EQ(one.reader->areas(), split.reader->areas()) << what << ", " << areas_to_begin;
+      EXPECT_EQ(one.reader->snapshots(), split.reader->snapshots()) << what << ", " << areas_to_begin;
+    }
+  };
+  judged_alike(sound, "sound");
+  for (const std::size_t at : places) {
+    for (const char to : {'\0', 'a', '\x7f', '\x81'}) {
+      std::string damaged = sound;
+      if (damaged[at] == to) continue;
+      damaged[at] = to;
+      judged_alike(damaged, std::to_string(at) + " to " + std::to_string(static_cast<unsigned char>(to)));
+    }
+    judged_alike(sound.substr(0, at), "cut at " + std::to_string(at));
+  }
+  // The last area's number made the first's: an area twice, in different walks' shares.
+  const std::vector<history_area> areas = many_areas(24);
+  std::vector<history_area> twice = areas;
+  twice.back().number = twice.front().number;
+  const std::string repeated = history_bytes(eight_days, twice);
+  judged_alike(repeated, "an area twice");
+  EXPECT_EQ(history_damage::out_of_order, walked(repeated, walks).damage);
 }
 
 TEST(HistoryFile, ReadFailureIsNoSoundHistory) {

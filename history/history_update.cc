@@ -14,6 +14,15 @@ namespace {
 // for them to take its areas (with four, about 1 ms; four reading gained nothing).
 constexpr std::size_t reading_threads = 2;
 std::size_t merging_threads(int processors) { return processors >= 8 ? 4 : 2; }
+// The check of a large old history, before the scan, has the machine to itself: on eight
+// processors or more, its walk is shared out and more threads check what is walked. At a million
+// files on a machine of fifteen, it took 7 to 9 ms with three walks and eight checking threads
+// against 13 to 19 with one and three; on four, one walk and three were as fast as any.
+history_check_threads check_threads(int processors) {
+  if (processors >= 12) return {3, 8};
+  if (processors >= 8) return {2, 5};
+  return {1, 3};
+}
 // How far they may run ahead of the scan, and behind it: a few areas each, so that memory stays
 // bounded however many areas the board has.
 constexpr std::size_t areas_read_ahead = 6;
@@ -28,7 +37,9 @@ history_update::history_update(host_files& files, std::string history_path, std:
   // which put_in_place reports.
   if (!files_.directory_exists(history_path_)) {
     if (std::unique_ptr<input_file> file = files_.open_read(history_path_)) {
-      reader_ = std::make_unique<history_reader>(std::move(file));
+      // A large history is walked from a few places at once, each through a handle of its own.
+      reader_ = std::make_unique<history_reader>(std::move(file), [this] { return files_.open_read(history_path_); },
+                                                 check_threads(processors));
       damage_ = reader_->check();
       if (damage_ == history_damage::none) {
         old_snapshots_ = reader_->snapshots();

@@ -28,11 +28,12 @@ struct night {
 };
 
 // One run's use of the history: every area of `board` scanned in its order.
-night run_night(fake_files& files, const calendar_date& today, int days, const std::vector<scanned_area>& board) {
+night run_night(fake_files& files, const calendar_date& today, int days, const std::vector<scanned_area>& board,
+                int processors = 1) {
   files.add_directory("C:\\RA");
   night result;
   fake_clock clock;  // nothing is held open here: it never waits
-  history_update update(files, history_path, temp_path, today, days);
+  history_update update(files, history_path, temp_path, today, days, processors);
   result.damage = update.damage();
   result.plan = update.plan();
   result.compared = update.compared_date();
@@ -165,6 +166,45 @@ TEST(HistoryUpdate, AreaReadTwiceInOneRunCountsOnce) {
   const stored_history stored = read_back(files);
   EXPECT_EQ((std::vector<std::uint16_t>{3}), stored.areas);
   EXPECT_FALSE(stored.by_area.at(3).find(fold_history_name("B.ZIP")));
+}
+
+TEST(HistoryUpdate, ALargeHistoryIsReadAndMergedAlikeOnOneProcessorAndOnMany) {
+  // Past a megabyte, on a machine of many processors, the check walks the old history from a few
+  // places at once: the night after goes as on one processor, sound and damaged alike.
+  std::vector<scanned_area> board;
+  for (std::uint16_t a = 1; a <= 180; ++a) {
+    scanned_area& area = board.emplace_back(scanned_area{static_cast<std::uint16_t>(a * 3), {}});
+    for (int f = 0; f < 1000; ++f)
+      area.files.emplace_back("F" + std::to_string(a) + "_" + std::to_string(100000 + f * 7), static_cast<std::uint16_t>(f % 300 + a));
+  }
+  fake_files first;
+  run_night(first, dec15, 7, board);
+  std::vector<scanned_area> later = board;
+  for (scanned_area& area : later)
+    for (auto& [name, downloads] : area.files) downloads = static_cast<std::uint16_t>(downloads + name.size() % 5);
+  run_night(first, dec19, 7, later);
+  for (scanned_area& area : later)
+    for (auto& [name, downloads] : area.files) downloads = static_cast<std::uint16_t>(downloads + name[3] % 3);
+  const std::string sound = first.contents(history_path);
+  ASSERT_GT(sound.size(), 1'100'000u);
+  // A name in lower case in the last areas: damage only a whole area's check finds.
+  std::string damaged = sound;
+  const std::size_t name = damaged.find("F170_100000");
+  ASSERT_NE(std::string::npos, name);
+  damaged[name] = 'f';
+  for (const std::string& old : {sound, damaged}) {
+    fake_files one, many;
+    one.add_file(history_path, old);
+    many.add_file(history_path, old);
+    const night on_one = run_night(one, dec22, 7, later, 1);
+    const night on_many = run_night(many, dec22, 7, later, 15);
+    EXPECT_EQ(old == sound ? history_damage::none : history_damage::malformed, on_many.damage);
+    EXPECT_EQ(on_one.damage, on_many.damage);
+    EXPECT_EQ(on_one.compared, on_many.compared);
+    EXPECT_EQ(on_one.windows, on_many.windows);
+    EXPECT_TRUE(on_many.placed);
+    EXPECT_EQ(one.contents(history_path), many.contents(history_path));
+  }
 }
 
 TEST(HistoryUpdate, DamagedHistoryIsReplacedByANewOne) {

@@ -44,6 +44,7 @@ class fake_input : public input_file {
     return true;
   }
   bool failed() const override { return failed_; }
+  std::optional<std::uint64_t> size() const override { return bytes_.size(); }
 
  private:
   std::string bytes_;

@@ -21,6 +21,8 @@ struct input_file {
   virtual bool seek(std::uint64_t offset) = 0;
   // True once a read has failed (as opposed to meeting the end of the file).
   virtual bool failed() const = 0;
+  // The file's length when it was opened, where the host knows it.
+  virtual std::optional<std::uint64_t> size() const { return std::nullopt; }
 };
 
 // A file opened for writing. Nothing written is known to be on disk until `close` says so.

@@ -103,6 +103,10 @@ class posix_input : public input_file {
     return true;
   }
   bool failed() const override { return failed_; }
+  std::optional<std::uint64_t> size() const override {
+    if (opened_size_ < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(opened_size_);
+  }
 
  private:
   int fd_;
