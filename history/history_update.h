@@ -196,6 +196,7 @@ class history_update {
   std::vector<std::thread> reader_threads_;
   std::deque<merge_job> jobs_;  // handed over and not yet written, in order
   std::size_t unclaimed_ = 0;   // the first job in jobs_ no thread has taken
+  std::size_t idle_mergers_ = 0;  // merging threads waiting for a job
   bool writing_ = false;        // false once the end mark is written, or the merging ended early
   bool writing_in_turn_ = false;  // a thread is writing the merged jobs at the front
   std::exception_ptr write_failure_;  // what ended the merging early (no memory)
