@@ -63,14 +63,14 @@ class threaded_read_ahead final : public read_ahead {
     if (index >= request_.paths.size() || threads_.empty()) return std::nullopt;
     if (settings_.caller_reads_files_not_begun && next_ <= index) {
       next_ = index + 1;
-      const bool wake = readers_to_wake();
+      const readers_wanted wake = readers_to_wake();
       lock.unlock();
-      if (wake) for_readers_.notify_all();
+      wake_readers(wake);
       return std::nullopt;
     }
-    if (readers_to_wake()) {
+    if (const readers_wanted wake = readers_to_wake()) {
       lock.unlock();
-      for_readers_.notify_all();
+      wake_readers(wake);
       lock.lock();
     }
     slot& s = slots_[index % slots_.size()];
@@ -137,13 +137,29 @@ class threaded_read_ahead final : public read_ahead {
   };
 
   // Waking a thread costs more than a small file's read: sleeping readers are woken only once a
-  // quarter of the window is free for them, and then all of them. Woken at half, they were still
-  // waking when the caller had taken what was ready, and it read the next files itself. Each
-  // thread is woken once the lock is given up, so that it does not wake only to wait for it.
-  bool readers_to_wake() const {
-    if (readers_waiting_ == 0) return false;
+  // quarter of the window is free for them, and then as many as there are files to begin (all
+  // of them, six where eight slots keep whole files, cost the scan's thread six wakes where two
+  // found work). Woken at half, they were still waking when the caller had taken what was ready,
+  // and it read the next files itself. Each thread is woken once the lock is given up, so that it
+  // does not wake only to wait for it.
+  struct readers_wanted {
+    std::size_t count = 0;
+    bool all = false;  // every reader asleep
+    explicit operator bool() const { return count > 0; }
+  };
+  readers_wanted readers_to_wake() const {
+    if (readers_waiting_ == 0) return {};
     const std::size_t begun = std::max(next_, window_start_) - window_start_;
-    return begun + std::max<std::size_t>(slots_.size() / 4, 1) <= slots_.size();
+    if (begun + std::max<std::size_t>(slots_.size() / 4, 1) > slots_.size()) return {};
+    const auto waiting = static_cast<std::size_t>(readers_waiting_);
+    return {std::min(slots_.size() - begun, waiting), slots_.size() - begun >= waiting};
+  }
+  void wake_readers(readers_wanted wanted) {
+    if (wanted.all) {
+      for_readers_.notify_all();
+      return;
+    }
+    for (std::size_t i = 0; i < wanted.count; ++i) for_readers_.notify_one();
   }
 
   bool notes_wanted() const { return !request_.make_sieve && request_.make_notes && request_.note_size > 0; }
