@@ -900,9 +900,12 @@ bool history_reader::quick_check() {
         const std::lock_guard lock(mutex);
         walks[w].searched.store(true, std::memory_order_release);
         --walking;
+        walk_searched.notify_all();
       }
     }
-    for (std::size_t t = 0; t < std::max<std::size_t>(threads_.checkers, 1); ++t) threads.emplace_back(check_areas);
+    // A file walked once keeps three busy at most.
+    const std::size_t checkers = walks.size() > 1 ? threads_.checkers : std::min<std::size_t>(threads_.checkers, 3);
+    for (std::size_t t = 0; t < std::max<std::size_t>(checkers, 1); ++t) threads.emplace_back(check_areas);
   } catch (...) {
     // Damage, or no memory or thread to be had: the slow way judges the file.
     join();

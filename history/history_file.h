@@ -154,9 +154,10 @@ struct history_byte_source;
 
 // Reads a history file: `check` walks it once from start to end, so that damage is found before
 // any of it is used, and notes where each area lies; `read_area` then brings one area in whole.
-// How many threads a history's check takes: `checkers` check the areas walked whole; where the
-// areas take `least_bytes` or more, `walks` walk the file from as many places at once, each after
-// the first beginning where `areas_to_begin` whole areas read as sound ones.
+// How many threads a history's check takes: where the areas take `least_bytes` or more, `walks`
+// walk the file from as many places at once, each after the first beginning where
+// `areas_to_begin` whole areas read as sound ones, and `checkers` check the areas walked whole
+// (three at most beside a single walk).
 struct history_check_threads {
   std::size_t walks = 1, checkers = 3;
   std::uint64_t least_bytes = 1024 * 1024;

@@ -144,7 +144,7 @@ class threaded_read_ahead final : public read_ahead {
   // does not wake only to wait for it.
   struct readers_wanted {
     std::size_t count = 0;
-    bool all = false;  // every reader asleep
+    bool all = false;  // as many files to begin as readers asleep: all of them, in one call
     explicit operator bool() const { return count > 0; }
   };
   readers_wanted readers_to_wake() const {
