@@ -1,5 +1,7 @@
 #include "history/rising_sink.h"
 
+#include <algorithm>
+
 #include "common/little_endian.h"
 
 rising_sink::rising_sink(scan_sink& inner, history_update& history, rank_table& rising, int max_downloads)
@@ -19,11 +21,16 @@ std::size_t rising_sink::note_records(const char* notes, std::size_t count) {
   const std::uint16_t rising_lowest = lowest_count_taken(rising_, max_downloads_);
   const std::uint16_t inner_lowest = inner_.lowest_count();
   window_.reset();
+  // A record below both, or never downloaded, is passed over here with a single test that is
+  // nearly always false: testing for a count of 0 first, a branch that guesses wrong about every
+  // other record of a board, took the scan's thread about 6 ms of a million records.
+  const std::uint16_t either_lowest = std::max<std::uint16_t>(std::min(rising_lowest, inner_lowest), 1);
   std::size_t run = 0;  // the first of the records told to the history at once
   for (std::size_t i = 0; i < count; ++i) {
     // Read where it lies: every record passes here, and few of them are ranked.
     const char* const note = notes + i * record_note_size;
     const std::uint16_t downloads = read_u16(std::string_view(note, record_note_size), note_downloads_offset);
+    if (downloads < either_lowest) continue;
     // A table that is full and in order refuses a count below its last entry's without a look at
     // the names, and changes nothing doing so. The window's downloads are never more than the
     // count: where the count alone is below the rising table's last entry (most records of a
