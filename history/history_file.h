@@ -152,8 +152,6 @@ std::string_view damage_text(history_damage damage);
 
 struct history_byte_source;
 
-// Reads a history file: `check` walks it once from start to end, so that damage is found before
-// any of it is used, and notes where each area lies; `read_area` then brings one area in whole.
 // How many threads a history's check takes: where the areas take `least_bytes` or more, `walks`
 // walk the file from as many places at once, each after the first beginning where
 // `areas_to_begin` whole areas read as sound ones, and `checkers` check the areas walked whole
@@ -164,6 +162,8 @@ struct history_check_threads {
   std::size_t areas_to_begin = 2;
 };
 
+// Reads a history file: `check` walks it once from start to end, so that damage is found before
+// any of it is used, and notes where each area lies; `read_area` then brings one area in whole.
 class history_reader {
  public:
   // `reopen`, where given, opens the file once more, so that several walks may read it at once.

@@ -23,7 +23,7 @@ std::size_t rising_sink::note_records(const char* notes, std::size_t count) {
   window_.reset();
   // A record below both, or never downloaded, is passed over here with a single test that is
   // nearly always false: testing for a count of 0 first, a branch that guesses wrong about every
-  // other record of a board, took the scan's thread about 6 ms of a million records.
+  // other record of a board, took the scan's thread about 3 ms more of a million records.
   const std::uint16_t either_lowest = std::max<std::uint16_t>(std::min(rising_lowest, inner_lowest), 1);
   std::size_t run = 0;  // the first of the records told to the history at once
   for (std::size_t i = 0; i < count; ++i) {
