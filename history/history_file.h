@@ -162,8 +162,9 @@ struct history_check_threads {
   std::size_t areas_to_begin = 2;
 };
 
-// Reads a history file: `check` walks it once from start to end, so that damage is found before
-// any of it is used, and notes where each area lies; `read_area` then brings one area in whole.
+// Reads a history file: `check` walks it once from start to end (a large one in a few pieces at
+// once), so that damage is found before any of it is used, and notes where each area lies;
+// `read_area` then brings one area in whole.
 class history_reader {
  public:
   // `reopen`, where given, opens the file once more, so that several walks may read it at once.
