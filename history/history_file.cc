@@ -503,6 +503,16 @@ std::vector<calendar_date> read_snapshot_dates(history_byte_source& in) {
   return dates;
 }
 
+// How many snapshots the area's mask at `mask` says hold the area (there are `snapshot_count`, one
+// at least); 0 where none does or a bit past the last one is set, as no sound mask has it.
+std::size_t held_by_mask(const unsigned char* mask, std::size_t snapshot_count) {
+  const std::size_t mask_bytes = (snapshot_count + 7) / 8;
+  if (snapshot_count % 8 != 0 && (mask[mask_bytes - 1] >> (snapshot_count % 8)) != 0) return 0;
+  std::size_t held = 0;
+  for (std::size_t i = 0; i < mask_bytes; ++i) held += static_cast<std::size_t>(std::popcount(mask[i]));
+  return held;
+}
+
 // Passes over one area block after its number, finding only where it ends (each row's length byte
 // and the last byte of each count), and copies its bytes into `block`. False where the block is
 // not as a sound one is.
@@ -514,13 +524,10 @@ bool skim_area_block(history_byte_source& in, std::size_t snapshot_count, std::v
   const std::size_t mask_bytes = (snapshot_count + 7) / 8;
   history_byte_source::window head = in.open_window(mask_bytes + size_varint_bytes);
   const unsigned char* const head_start = head.at;
-  std::size_t held = 0;
-  for (std::size_t i = 0; i < mask_bytes; ++i) {
-    const std::uint8_t bits = head.byte();
-    if (i + 1 == mask_bytes && snapshot_count % 8 != 0 && (bits >> (snapshot_count % 8)) != 0) return false;
-    held += static_cast<std::size_t>(std::popcount(bits));
-  }
+  if (static_cast<std::size_t>(head.end - head.at) < mask_bytes) return false;
+  const std::size_t held = held_by_mask(head.at, snapshot_count);
   if (held == 0) return false;
+  head.at += mask_bytes;
   const std::uint32_t files = read_varint(head, size_varint_bytes);
   keep(head_start, head.at);
   in.close_window(head);
@@ -604,14 +611,8 @@ namespace {
 bool may_begin_area(const unsigned char* at, const unsigned char* end, std::size_t snapshot_count) {
   const std::size_t mask_bytes = (snapshot_count + 7) / 8;
   if (static_cast<std::size_t>(end - at) < 2 + mask_bytes + size_varint_bytes + 2 + history_name_room) return false;
-  if ((at[0] | at[1]) == 0) return false;
-  at += 2;
-  std::size_t held = 0;
-  for (std::size_t i = 0; i < mask_bytes; ++i, ++at) {
-    if (i + 1 == mask_bytes && snapshot_count % 8 != 0 && (*at >> (snapshot_count % 8)) != 0) return false;
-    held += static_cast<std::size_t>(std::popcount(*at));
-  }
-  if (held == 0) return false;
+  if ((at[0] | at[1]) == 0 || held_by_mask(at + 2, snapshot_count) == 0) return false;
+  at += 2 + mask_bytes;
   std::uint32_t files = 0;
   for (unsigned i = 0;; ++i) {
     if (i == size_varint_bytes) return false;
@@ -826,7 +827,8 @@ bool history_reader::quick_check() {
           if (!hand_over()) break;
         }
       }
-      if (self.how != walk::ending::failed && !hand_over() && self.how != walk::ending::none) self.how = walk::ending::none;
+      // What was walked and not handed over leaves the walk unfinished.
+      if (self.how != walk::ending::failed && !hand_over()) self.how = walk::ending::none;
     } catch (...) {
       // Damage, or no memory: the slow way judges the file.
       self.how = walk::ending::failed;
@@ -912,15 +914,7 @@ bool history_reader::quick_check() {
     return false;
   }
   walk_areas(0);
-  {
-    // Every walk ends, whether or not it is met; then the checks of the areas handed over.
-    std::unique_lock lock(mutex);
-    area_waiting.wait(lock, [&] { return walking == 0 || all_stop; });
-    if (!all_stop) {
-      lock.unlock();
-      area_waiting.notify_all();
-    }
-  }
+  // Every walk ends, whether or not it is met; then the checks of the areas handed over.
   for (std::thread& thread : threads) thread.join();
   threads.clear();
   // The walk from the start, and those it came to in turn.
