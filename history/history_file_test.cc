@@ -364,21 +364,13 @@ std::vector<history_area> many_areas(int count) {
     area.number = static_cast<std::uint16_t>(1000 - 7 * a);
     for (std::uint16_t s = static_cast<std::uint16_t>(a % 7); s < 8; ++s) area.held.push_back(s);
     const int files = 1 + (a * 37) % 300;
+    // Five digits after the area's number, so that the names (cut at twelve bytes) come in order.
     for (int f = 0; f < files; ++f) {
       area.names.push_back(fold_history_name("F" + std::to_string(a) + "_" + std::to_string(10000 + f * 3) + ".ZIP"));
       for (std::size_t s = 0; s < area.held.size(); ++s)
         area.counts.push_back(static_cast<std::uint16_t>((f * 11 + a) % 90 + s * (f % 3) + (f % 97 == 0 ? 60000 : 0)));
     }
-    std::vector<std::size_t> order(area.names.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return area.names[x] < area.names[y]; });
-    history_area sorted = area;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      sorted.names[i] = area.names[order[i]];
-      for (std::size_t s = 0; s < area.held.size(); ++s)
-        sorted.counts[i * area.held.size() + s] = area.counts[order[i] * area.held.size() + s];
-    }
-    areas.push_back(std::move(sorted));
+    areas.push_back(std::move(area));
   }
   return areas;
 }
