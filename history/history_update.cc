@@ -11,8 +11,12 @@ namespace {
 // machine of a few processors, the history's decoding and encoding then keep pace with the scan,
 // which waited for a single reading thread. Where the machine has processors to spare, four
 // merge: with two, on a machine of fifteen, the scan waited 11 to 21 ms of a million records' run
-// for them to take its areas (with four, about 1 ms; four reading gained nothing).
-constexpr std::size_t reading_threads = 2;
+// for them to take its areas (with four, about 1 ms). Where every thread of the run has a
+// processor of its own (fourteen: the scan, six reading ahead of it, and these), three read, with
+// room for eight areas behind the scan: with two and six there, the scan waited 9 to 11 ms for the
+// old areas and 2 to 3 ms to hand its own over, and the run took 5 ms longer. On twelve
+// processors a third reader gained nothing, and on eight and four it slowed the run.
+std::size_t reading_threads(int processors) { return processors >= 14 ? 3 : 2; }
 std::size_t merging_threads(int processors) { return processors >= 8 ? 4 : 2; }
 // The check of a large old history, before the scan, has the machine to itself: on eight
 // processors or more, its walk is shared out and more threads check what is walked. At a million
@@ -26,13 +30,17 @@ history_check_threads check_threads(int processors) {
 // How far they may run ahead of the scan, and behind it: a few areas each, so that memory stays
 // bounded however many areas the board has.
 constexpr std::size_t areas_read_ahead = 6;
-constexpr std::size_t areas_to_write = 6;
+std::size_t areas_to_write(int processors) { return processors >= 14 ? 8 : 6; }
 
 }  // namespace
 
 history_update::history_update(host_files& files, std::string history_path, std::string temp_path,
                                const calendar_date& today, int days, int processors)
-    : files_(files), history_path_(std::move(history_path)), visited_(65536) {
+    : files_(files),
+      history_path_(std::move(history_path)),
+      visited_(65536),
+      reading_threads_(reading_threads(processors)),
+      write_room_(areas_to_write(processors)) {
   // A directory in the history's place is no history: the new one cannot take its place either,
   // which put_in_place reports.
   if (!files_.directory_exists(history_path_)) {
@@ -89,7 +97,7 @@ void history_update::plan_areas(const std::vector<int>& areas) {
   read_state_.assign(order.size(), ahead::pending);
   read_order_ = std::move(order);
   reading_ahead_ = true;
-  for (std::size_t t = 0; t < reading_threads; ++t) reader_threads_.emplace_back(&history_update::read_ahead_loop, this);
+  for (std::size_t t = 0; t < reading_threads_; ++t) reader_threads_.emplace_back(&history_update::read_ahead_loop, this);
 }
 
 void history_update::begin_area(std::uint16_t number) {
@@ -257,7 +265,7 @@ void history_update::hand_over(merge_task task) {
   bool wake;
   {
     std::unique_lock lock(mutex_);
-    room_to_hand_over_.wait(lock, [&] { return jobs_.size() < areas_to_write || !writing_; });
+    room_to_hand_over_.wait(lock, [&] { return jobs_.size() < write_room_ || !writing_; });
     if (!writing_) return;  // the merging ended early: the history is not put in place
     jobs_.emplace_back().task = std::move(task);
     // A thread that is merging takes the next job once done: one asleep is woken only where the

@@ -3,7 +3,7 @@
 // downloads in the window, and writes the new one beside the old as the scan goes, one area at a
 // time. Only a few areas of the old history and of the scan are ever held: the old ones are read
 // ahead of the scan on two threads of their own, and the new ones merged and written behind it on
-// two others, or four where the machine has processors to spare.
+// two others; where the machine has processors to spare, four merge, and three read.
 #include <array>
 #include <atomic>
 #include <bit>
@@ -171,6 +171,8 @@ class history_update {
   std::optional<temporary_file> temp_;  // none beside a history that cannot be read
   std::unique_ptr<history_writer> writer_;
   std::vector<bool> visited_;  // by area number
+  std::size_t reading_threads_;  // those reading the old areas ahead of the scan
+  std::size_t write_room_;       // the areas handed over and not yet written, at most
   bool in_area_ = false, tracked_ = false;
   std::uint16_t area_number_ = 0;
   std::shared_ptr<const old_area> old_area_;
