@@ -25,6 +25,9 @@ struct history_broken {
 
 [[noreturn]] void broken(history_damage damage) { throw history_broken{damage}; }
 
+// A byte no folded name holds: a NUL, or a letter in lower case.
+bool unsound_name_byte(unsigned char c) { return c == 0 || static_cast<unsigned>(c - 'a') < 26u; }
+
 std::uint32_t zigzag(std::int32_t value) {
   return value < 0 ? static_cast<std::uint32_t>(-value) * 2 - 1 : static_cast<std::uint32_t>(value) * 2;
 }
@@ -396,7 +399,7 @@ void decode_row_in(history_byte_source::window& row, row_name& name, bool first,
   std::fill(next.bytes.begin() + shared, next.bytes.end(), '\0');
   for (std::size_t i = shared; i < next.size; ++i) {
     const std::uint8_t c = row.byte();
-    if (c == 0 || static_cast<unsigned>(c - 'a') < 26u) broken(history_damage::malformed);
+    if (unsound_name_byte(c)) broken(history_damage::malformed);
     next.bytes[i] = static_cast<char>(c);
   }
   if (shared < previous.size && shared < next.size && next.bytes[shared] == previous.bytes[shared])
@@ -605,12 +608,18 @@ bool skim_area_block(history_byte_source& in, std::size_t snapshot_count, std::v
 
 namespace {
 
+// The most bytes may_begin_area looks at: an area's number, its mask, its count of files and its
+// first name.
+std::size_t area_head_room(std::size_t snapshot_count) {
+  return 2 + (snapshot_count + 7) / 8 + size_varint_bytes + 2 + history_name_room;
+}
+
 // Where a sound area may begin, judged from its first bytes alone: a number, a mask of held
 // snapshots, a count of files, and a first name that shares nothing with one before. Most places
 // in a file fail it within a byte or two.
 bool may_begin_area(const unsigned char* at, const unsigned char* end, std::size_t snapshot_count) {
   const std::size_t mask_bytes = (snapshot_count + 7) / 8;
-  if (static_cast<std::size_t>(end - at) < 2 + mask_bytes + size_varint_bytes + 2 + history_name_room) return false;
+  if (static_cast<std::size_t>(end - at) < area_head_room(snapshot_count)) return false;
   if ((at[0] | at[1]) == 0 || held_by_mask(at + 2, snapshot_count) == 0) return false;
   at += 2 + mask_bytes;
   std::uint32_t files = 0;
@@ -621,7 +630,7 @@ bool may_begin_area(const unsigned char* at, const unsigned char* end, std::size
   }
   if (files == 0 || at[0] != 0 || at[1] == 0 || at[1] > history_name_room) return false;
   for (std::size_t i = 0; i < at[1]; ++i)
-    if (at[2 + i] == 0 || (at[2 + i] >= 'a' && at[2 + i] <= 'z')) return false;
+    if (unsound_name_byte(at[2 + i])) return false;
   return true;
 }
 
@@ -647,7 +656,7 @@ bool areas_begin_at(history_byte_source& in, std::uint64_t offset, std::size_t a
 std::optional<std::uint64_t> find_area_start(history_byte_source& in, std::uint64_t from, std::uint64_t room,
                                              std::size_t areas, std::size_t snapshot_count) {
   history_area scratch;
-  const std::size_t wanted = 2 + (snapshot_count + 7) / 8 + size_varint_bytes + 2 + history_name_room;
+  const std::size_t wanted = area_head_room(snapshot_count);
   for (std::uint64_t at = from; at < from + room;) {
     if (!in.seek(at)) return std::nullopt;
     const history_byte_source::window window = in.open_window(wanted + 4096);

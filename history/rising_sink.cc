@@ -33,15 +33,12 @@ std::size_t rising_sink::note_records(const char* notes, std::size_t count) {
     if (downloads < either_lowest) continue;
     // A table that is full and in order refuses a count below its last entry's without a look at
     // the names, and changes nothing doing so. The window's downloads are never more than the
-    // count: where the count alone is below the rising table's last entry (most records of a
-    // board), the history is told the record with those around it and looks up its name later,
-    // off the scan's thread.
-    if (downloads == 0 || downloads < rising_lowest) {
-      if (downloads != 0 && downloads >= inner_lowest) {
-        history_.note_files(notes + run * record_note_size, i + 1 - run);
-        return i;
-      }
-      continue;
+    // count: where the count alone is below the rising table's last entry, the history is told the
+    // record with those around it and looks up its name later, off the scan's thread, and only the
+    // other table, whose last entry it reaches, is offered it.
+    if (downloads < rising_lowest) {
+      history_.note_files(notes + run * record_note_size, i + 1 - run);
+      return i;
     }
     history_.note_files(notes + run * record_note_size, i - run);
     run = i + 1;
