@@ -634,6 +634,10 @@ bool may_begin_area(const unsigned char* at, const unsigned char* end, std::size
   return true;
 }
 
+// After the end mark (an area number of 0): true where the file ends there, as a sound one does,
+// and no read failed on the way.
+bool ends_after_mark(history_byte_source& in) { return in.get() < 0 && !in.file->failed(); }
+
 // `areas` whole areas from `offset` on, decoded and checked as the scan will decode them (or fewer
 // and the end mark): a place where no area begins hardly ever reads so.
 bool areas_begin_at(history_byte_source& in, std::uint64_t offset, std::size_t areas, std::size_t snapshot_count,
@@ -642,7 +646,7 @@ bool areas_begin_at(history_byte_source& in, std::uint64_t offset, std::size_t a
     if (!in.seek(offset)) return false;
     for (std::size_t area = 0; area < areas; ++area) {
       const std::uint16_t number = in.u16();
-      if (number == 0) return in.get() < 0 && !in.file->failed();
+      if (number == 0) return ends_after_mark(in);
       read_area_block<false>(in, snapshot_count, number, scratch);
     }
     return true;
@@ -817,7 +821,7 @@ bool history_reader::quick_check() {
         if (meets_next(at) || self.stop) break;
         const std::uint16_t number = from.u16();
         if (number == 0) {
-          self.how = from.get() < 0 && !from.file->failed() ? walk::ending::end_mark : walk::ending::failed;
+          self.how = ends_after_mark(from) ? walk::ending::end_mark : walk::ending::failed;
           break;
         }
         const std::uint64_t begin = from.position();

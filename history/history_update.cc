@@ -283,9 +283,10 @@ void history_update::merge_loop() {
       merge_job* job;
       {
         std::unique_lock lock(mutex_);
-        if (!(unclaimed_ < jobs_.size() || !writing_)) {
+        const auto job_or_end = [&] { return unclaimed_ < jobs_.size() || !writing_; };
+        if (!job_or_end()) {
           ++idle_mergers_;
-          job_waiting_.wait(lock, [&] { return unclaimed_ < jobs_.size() || !writing_; });
+          job_waiting_.wait(lock, job_or_end);
           --idle_mergers_;
         }
         if (!writing_) return;
