@@ -17,6 +17,8 @@ constexpr std::size_t read_slack = 16;
 constexpr std::size_t write_size = 64 * 1024;
 constexpr unsigned count_varint_bytes = 3;  // a difference of counts needs 17 bits zigzagged
 constexpr unsigned size_varint_bytes = 5;
+// The bytes of an area's mask of held snapshots: a bit for each of the file's snapshots.
+constexpr std::size_t mask_bytes_of(std::size_t snapshot_count) { return (snapshot_count + 7) / 8; }
 
 // Damage met while decoding; caught by the reader's two entries alone.
 struct history_broken {
@@ -423,7 +425,7 @@ void read_area_block(history_byte_source& in, std::size_t snapshot_count, std::u
   area.held.clear();
   area.names.clear();
   area.counts.clear();
-  const std::size_t mask_bytes = (snapshot_count + 7) / 8;
+  const std::size_t mask_bytes = mask_bytes_of(snapshot_count);
   for (std::size_t i = 0; i < mask_bytes; ++i) {
     const std::uint8_t bits = in.byte();
     for (unsigned bit = 0; bit < 8; ++bit) {
@@ -509,7 +511,7 @@ std::vector<calendar_date> read_snapshot_dates(history_byte_source& in) {
 // How many snapshots the area's mask at `mask` says hold the area (there are `snapshot_count`, one
 // at least); 0 where none does or a bit past the last one is set, as no sound mask has it.
 std::size_t held_by_mask(const unsigned char* mask, std::size_t snapshot_count) {
-  const std::size_t mask_bytes = (snapshot_count + 7) / 8;
+  const std::size_t mask_bytes = mask_bytes_of(snapshot_count);
   if (snapshot_count % 8 != 0 && (mask[mask_bytes - 1] >> (snapshot_count % 8)) != 0) return 0;
   std::size_t held = 0;
   for (std::size_t i = 0; i < mask_bytes; ++i) held += static_cast<std::size_t>(std::popcount(mask[i]));
@@ -524,7 +526,7 @@ bool skim_area_block(history_byte_source& in, std::size_t snapshot_count, std::v
   const auto keep = [&](const unsigned char* from, const unsigned char* to) {
     block.insert(block.end(), reinterpret_cast<const char*>(from), reinterpret_cast<const char*>(to));
   };
-  const std::size_t mask_bytes = (snapshot_count + 7) / 8;
+  const std::size_t mask_bytes = mask_bytes_of(snapshot_count);
   history_byte_source::window head = in.open_window(mask_bytes + size_varint_bytes);
   const unsigned char* const head_start = head.at;
   if (static_cast<std::size_t>(head.end - head.at) < mask_bytes) return false;
@@ -611,14 +613,14 @@ namespace {
 // The most bytes may_begin_area looks at: an area's number, its mask, its count of files and its
 // first name.
 std::size_t area_head_room(std::size_t snapshot_count) {
-  return 2 + (snapshot_count + 7) / 8 + size_varint_bytes + 2 + history_name_room;
+  return 2 + mask_bytes_of(snapshot_count) + size_varint_bytes + 2 + history_name_room;
 }
 
 // Where a sound area may begin, judged from its first bytes alone: a number, a mask of held
 // snapshots, a count of files, and a first name that shares nothing with one before. Most places
 // in a file fail it within a byte or two.
 bool may_begin_area(const unsigned char* at, const unsigned char* end, std::size_t snapshot_count) {
-  const std::size_t mask_bytes = (snapshot_count + 7) / 8;
+  const std::size_t mask_bytes = mask_bytes_of(snapshot_count);
   if (static_cast<std::size_t>(end - at) < area_head_room(snapshot_count)) return false;
   if ((at[0] | at[1]) == 0 || held_by_mask(at + 2, snapshot_count) == 0) return false;
   at += 2 + mask_bytes;
@@ -1053,7 +1055,7 @@ std::optional<history_area> history_reader::decode_area(std::uint16_t number, st
 namespace {
 
 // An area's number, its mask and its number of files.
-constexpr std::size_t area_head_limit = 2 + (history_snapshot_limit + 7) / 8 + size_varint_bytes;
+constexpr std::size_t area_head_limit = 2 + mask_bytes_of(history_snapshot_limit) + size_varint_bytes;
 
 // The bytes the two names share from their start.
 std::size_t shared_bytes(const history_name& a, const history_name& b) {
@@ -1132,7 +1134,7 @@ std::size_t history_writer::encode_area(const history_area& area, std::vector<ch
   char* out = room.data();
   *out++ = static_cast<char>(area.number & 0xFF);
   *out++ = static_cast<char>(area.number >> 8);
-  const std::size_t mask_bytes = (snapshot_count_ + 7) / 8;
+  const std::size_t mask_bytes = mask_bytes_of(snapshot_count_);
   std::fill_n(out, mask_bytes, '\0');
   for (const std::uint16_t snapshot : area.held) out[snapshot / 8] = static_cast<char>(out[snapshot / 8] | 1 << snapshot % 8);
   out = put_varint(out + mask_bytes, static_cast<std::uint32_t>(area.names.size()));
