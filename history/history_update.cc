@@ -16,7 +16,8 @@ namespace {
 // room for eight areas behind the scan: with two and six there, the scan waited 9 to 11 ms for the
 // old areas and 2 to 3 ms to hand its own over, and the run took 5 ms longer. On twelve
 // processors a third reader gained nothing, and on eight and four it slowed the run.
-std::size_t reading_threads(int processors) { return processors >= 14 ? 3 : 2; }
+constexpr int processors_for_every_thread = 14;
+std::size_t reading_threads(int processors) { return processors >= processors_for_every_thread ? 3 : 2; }
 std::size_t merging_threads(int processors) { return processors >= 8 ? 4 : 2; }
 // The check of a large old history, before the scan, has the machine to itself: on eight
 // processors or more, its walk is shared out and more threads check what is walked. At a million
@@ -30,7 +31,8 @@ history_check_threads check_threads(int processors) {
 // How far they may run ahead of the scan, and behind it: a few areas each, so that memory stays
 // bounded however many areas the board has.
 constexpr std::size_t areas_read_ahead = 6;
-std::size_t areas_to_write(int processors) { return processors >= 14 ? 8 : 6; }
+// The eight behind the scan go with the third reading thread (above).
+std::size_t areas_to_write(int processors) { return processors >= processors_for_every_thread ? 8 : 6; }
 
 }  // namespace
 
