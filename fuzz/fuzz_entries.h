@@ -40,7 +40,8 @@ void fuzz_user_file(std::string_view data);
 // 3), then a bulletin's bytes, interpreted and drawn as a page whose title is the bytes too.
 void fuzz_web_page(std::string_view data);
 // A whole run on the fake host: the input is cut into the arguments (one a line), CONFIG.RA,
-// ENGLISH.RAL, FILES.RA, the header and description files of areas 1 and 2, and HITBO.LOG.
+// ENGLISH.RAL, FILES.RA, the header and description files of areas 1 and 2, HITBO.LOG and
+// HITBO.HIS.
 void fuzz_whole_run(std::string_view data);
 
 struct fuzz_target {

@@ -1,9 +1,11 @@
 #include "fuzz/fuzz_seeds.h"
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
 #include "callers/user_record.h"
+#include "common/calendar.h"
 #include "fuzz/fuzz_entries.h"
 #include "history/history_update.h"
 #include "platform/fake_host.h"
@@ -143,25 +145,55 @@ std::vector<std::string> trim_log_seeds() {
   };
 }
 
-// HITBO.HIS after runs with RISING=7 on these nights of December 1994, each scanning the areas
-// given with counts that grow night by night.
-std::string history_after(const std::vector<std::uint16_t>& days_of_december, const std::vector<std::uint16_t>& areas) {
+// HITBO.HIS after runs with RISING=7 on these nights, `scan` telling each night's update the
+// areas and files it scans.
+std::string history_after(const std::vector<calendar_date>& nights,
+                          const std::function<void(history_update&, std::size_t night)>& scan) {
   fake_files files;
   files.add_directory("C:\\RA");
-  std::uint16_t growth = 0;
-  for (const std::uint16_t day : days_of_december) {
+  for (std::size_t night = 0; night < nights.size(); ++night) {
     fake_clock clock;  // nothing is held open here: it never waits
-    history_update update(files, "C:\\RA\\HITBO.HIS", "C:\\RA\\$HITBO$.HIS", {1994, 12, day}, 7);
-    growth = static_cast<std::uint16_t>(growth + 3);
+    history_update update(files, "C:\\RA\\HITBO.HIS", "C:\\RA\\$HITBO$.HIS", nights[night], 7);
+    scan(update, night);
+    if (!update.put_in_place(clock)) throw std::logic_error("the fake refused the history");
+  }
+  return files.contents("C:\\RA\\HITBO.HIS");
+}
+
+// The same on these nights of December 1994, each scanning the areas given with counts that grow
+// night by night.
+std::string history_after(const std::vector<std::uint16_t>& days_of_december, const std::vector<std::uint16_t>& areas) {
+  std::vector<calendar_date> nights;
+  for (const std::uint16_t day : days_of_december) nights.push_back({1994, 12, day});
+  return history_after(nights, [&](history_update& update, std::size_t night) {
+    const auto growth = static_cast<std::uint16_t>(3 * (night + 1));
     for (const std::uint16_t area : areas) {
       update.begin_area(area);
       for (int f = 0; f < 12; ++f)
         update.add_file("FILE" + std::to_string(f) + (f % 2 ? ".ZIP" : ""), static_cast<std::uint16_t>(f * 997 % 300 + growth * f));
       update.end_area();
     }
-    if (!update.put_in_place(clock)) throw std::logic_error("the fake refused the history");
-  }
-  return files.contents("C:\\RA\\HITBO.HIS");
+  });
+}
+
+// The sample board's history before the fake's Friday 2 September 1994: two nights of its areas
+// with fewer downloads, a file since gone, and an area the board no longer has.
+std::string sample_board_history() {
+  return history_after({{1994, 8, 26}, {1994, 8, 31}}, [](history_update& update, std::size_t night) {
+    const auto more = static_cast<std::uint16_t>(night * 10);
+    update.begin_area(1);
+    update.add_file("PKZ204G.EXE", static_cast<std::uint16_t>(1400 + more));
+    update.add_file("arj241a.exe", 800);
+    update.add_file("GONE.ZIP", 5);
+    update.end_area();
+    update.begin_area(2);
+    update.add_file("DOOM1_9S.ZIP", static_cast<std::uint16_t>(40000 + more));
+    update.add_file("README", 0);
+    update.end_area();
+    update.begin_area(9);
+    update.add_file("OLD.ARJ", 65535);
+    update.end_area();
+  });
 }
 
 std::vector<std::string> history_seeds() {
@@ -183,7 +215,8 @@ std::vector<std::string> history_seeds() {
 
 std::vector<std::string> whole_run_seeds() {
   std::vector<std::string> seeds;
-  const auto add = [&](const board_builder& board, const std::string& arguments, std::optional<std::string> log) {
+  const auto add = [&](const board_builder& board, const std::string& arguments, std::optional<std::string> log,
+                       std::optional<std::string> history = std::nullopt) {
     std::vector<std::optional<std::string>> parts = {arguments, board.config_bytes()};
     parts.push_back(board.language_bytes());
     parts.push_back(board.files_ra_bytes());
@@ -192,6 +225,7 @@ std::vector<std::string> whole_run_seeds() {
       parts.push_back(file_of(board, board.description_file_path(area)));
     }
     parts.push_back(std::move(log));
+    parts.push_back(std::move(history));
     seeds.push_back(join_fuzz_input(parts));
   };
   add(sample_board(), "", std::nullopt);
@@ -205,6 +239,14 @@ std::vector<std::string> whole_run_seeds() {
   add(busy_board(), "AREAS\nUPLOADERS\nMAX=3\nNOASCII", std::nullopt);
   add(sample_board(), "SKIP=2\nEXCLUDE=*.ARJ,README\nNEW=30\nACTIVE=7\nTITLE=Top\nNOTICE=\nAREAS", std::nullopt);
   add(busy_board(), "LOG\nEXCLUDE=@C:\\RA\\CONFIG.RA\nSKIP=9-7", std::string());
+  // A history to merge with: the sample board's own, one dated after the fake's today, a damaged
+  // one, and one that a run without RISING= leaves alone.
+  const std::string history = sample_board_history();
+  add(sample_board(), "LOG\nRISING=7\nAREAS", std::string(), history);
+  add(sample_board(), "RISING=3\nMAX=1\nSKIP=2", std::nullopt, history);
+  add(busy_board(), "RISING=30\nUPLOADERS", std::nullopt, history_after({8, 15, 19, 21}, {2, 1, 10}));
+  add(sample_board(), "RISING=7", std::nullopt, history.substr(0, history.size() - 3));
+  add(sample_board(), "LOG", std::nullopt, history);
   return seeds;
 }
 

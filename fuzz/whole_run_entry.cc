@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_board.h"
+#include "history/history_file.h"
 #include "platform/dos_path.h"
 #include "platform/fake_host.h"
 #include "run/run_context.h"
@@ -35,7 +36,8 @@ std::unique_ptr<run_context> fresh_run(fake_host& fake) {
 }  // namespace
 
 void fuzz_whole_run(std::string_view data) {
-  enum { arguments_part, config_part, language_part, files_ra_part, header_1, text_1, header_2, text_2, log_part, parts_count };
+  enum { arguments_part, config_part, language_part, files_ra_part, header_1, text_1, header_2, text_2, log_part, history_part,
+         parts_count };
   const std::vector<std::optional<std::string>> parts = cut_fuzz_input(data, parts_count);
   const std::pair<int, std::string> board_files[] = {
       {config_part, system_path + "CONFIG.RA"},        {language_part, system_path + "ENGLISH.RAL"},
@@ -49,6 +51,8 @@ void fuzz_whole_run(std::string_view data) {
   for (const auto& [part, path] : board_files)
     if (parts[part]) fake.files.add_file(path, *parts[part]);
   if (parts[log_part]) fake.files.add_file(log_path, *parts[log_part]);
+  const std::string history_path = system_path + "HITBO.HIS";
+  if (parts[history_part]) fake.files.add_file(history_path, *parts[history_part]);
 
   std::vector<std::string> arguments;
   const std::string line_text = parts[arguments_part].value_or("");
@@ -64,6 +68,12 @@ void fuzz_whole_run(std::string_view data) {
   for (const std::string& path : fake.files.paths())
     expect(path.find("$HITBO$.") == std::string::npos, "no temporary file is left behind");
   const run_options& options = run->options;
+  // The history is the old one, or, after RISING=, a sound one (a damaged one is begun again).
+  if (fake.files.exists(history_path) && (!parts[history_part] || fake.files.contents(history_path) != *parts[history_part])) {
+    expect(options.rising_days > 0, "only RISING= writes the history");
+    expect(history_reader(fake.files.open_read(history_path)).check() == history_damage::none, "a history written is sound");
+  }
+  if (parts[history_part]) expect(fake.files.exists(history_path), "the history is never lost");
   const auto is_list_file = [&](const std::string& path) {
     if (!equal_folded(path.substr(0, options.out_path.size()), options.out_path)) return false;
     const std::string name = fold_case(path.substr(options.out_path.size()));
