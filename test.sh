@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build needs where they are missing (tools/need_packages.sh),
 # builds everything and runs every test. With HITBO_SANITIZE=1 the build uses AddressSanitizer
-# and UndefinedBehaviorSanitizer, in its own build directory.
+# and UndefinedBehaviorSanitizer, with HITBO_SANITIZE=thread ThreadSanitizer, each in its own
+# build directory.
 #
 # ./test.sh --windows cross-builds hitbo.exe, hitbo-view.exe and the tests for 64-bit Windows with
 # mingw-w64 into build/windows and runs the whole suite there under wine (headless, in a wine
@@ -32,6 +33,9 @@ else
   if [ "${HITBO_SANITIZE:-0}" = 1 ]; then
     dir=build-sanitize
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DHITBO_SANITIZE=ON >/dev/null
+  elif [ "${HITBO_SANITIZE:-0}" = thread ]; then
+    dir=build-tsan
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHITBO_THREAD_SANITIZER=ON >/dev/null
   else
     dir=build
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
