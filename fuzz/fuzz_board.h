@@ -13,6 +13,7 @@ inline const std::string file_base = "C:\\RA\\FILES\\";
 inline const std::string header_directory = file_base + "HDR\\";
 inline const std::string description_directory = file_base + "TXT\\";
 inline const std::string log_path = system_path + "HITBO.LOG";
+inline const std::string history_path = system_path + "HITBO.HIS";
 inline const std::string temp_path = system_path + "$HITBO$.TMP";
 
 // RA's directory and the file base's HDR\ and TXT\, there before any file of the board is.

@@ -372,7 +372,6 @@ void fuzz_history(std::string_view data) {
                             static_cast<std::uint16_t>(1 + byte_at(data, 2) % 12),
                             static_cast<std::uint16_t>(1 + byte_at(data, 3) % 28)};
   const std::string old_history(data.substr(std::min<std::size_t>(data.size(), 4)));
-  const std::string history_path = system_path + "HITBO.HIS";
   const std::string history_temp = system_path + "$HITBO$.HIS";
   fake_files files;
   files.add_directory(system_path);

@@ -51,7 +51,6 @@ void fuzz_whole_run(std::string_view data) {
   for (const auto& [part, path] : board_files)
     if (parts[part]) fake.files.add_file(path, *parts[part]);
   if (parts[log_part]) fake.files.add_file(log_path, *parts[log_part]);
-  const std::string history_path = system_path + "HITBO.HIS";
   if (parts[history_part]) fake.files.add_file(history_path, *parts[history_part]);
 
   std::vector<std::string> arguments;
